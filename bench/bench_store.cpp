@@ -1,0 +1,161 @@
+// The wallet write pattern: one sixteen-member JSON record, indented two spaces, rewritten and
+// made durable on every call. Compares the KeyValueStore (on a file, as the game runs it) with
+// rewriting a JSON file through write + fsync + rename, and prints the ratios at the end.
+//
+// Files go to $ORERUSH_BENCH_DIR if set, else the system temp folder; put it on the disk you
+// care about (a tmpfs makes every sync free and the figures meaningless).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder for one benchmark, removed after it.
+struct Scratch {
+  Scratch() {
+    const char* base = std::getenv("ORERUSH_BENCH_DIR");
+    std::string pattern =
+        ((base && base[0]) ? fs::path(base) : fs::temp_directory_path()) / "orerush-bench-XXXXXX";
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+// The wallet with one member changed per call, as a credit of one ore does.
+class Wallet {
+ public:
+  Wallet() {
+    char id[16];
+    for (int i = 1; i <= 16; ++i) {
+      std::snprintf(id, sizeof id, "Ore%02d", i);
+      record_[id] = 100 * i;
+    }
+  }
+  const std::string& Next() {
+    record_["Ore05"] = ++n_;
+    text_ = record_.dump(2);
+    return text_;
+  }
+
+ private:
+  nlohmann::ordered_json record_;
+  std::string text_;
+  int n_ = 0;
+};
+
+void StoreWrite(benchmark::State& state, bool flush) {
+  Scratch dir;
+  std::string error;
+  auto store = engine::KeyValueStore::Open(dir.path + "/" + engine::KeyValueStore::kFileName, &error);
+  if (!store) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Wallet wallet;
+  for (auto _ : state) {
+    if (!store->SetString("current_data", wallet.Next())) {
+      state.SkipWithError("store write failed");
+      break;
+    }
+    if (flush) store->Flush();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_StoreWalletWrite(benchmark::State& state) { StoreWrite(state, false); }
+void BM_StoreWalletWriteAndFlush(benchmark::State& state) { StoreWrite(state, true); }
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The usual durable file rewrite. With `syncDir` the rename itself is synced too, which a
+// crash-safe save needs; without it a power cut can bring back the old file.
+void JsonRewrite(benchmark::State& state, bool syncDir) {
+  Scratch dir;
+  const std::string file = dir.path + "/current_data.json";
+  const std::string tmp = file + ".tmp";
+  const int dirFd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir.path.empty() || dirFd < 0) {
+    state.SkipWithError("cannot make the scratch folder");
+    return;
+  }
+  Wallet wallet;
+  for (auto _ : state) {
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool ok = fd >= 0 && WriteAll(fd, wallet.Next()) && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0 || (syncDir && ::fsync(dirFd) != 0)) {
+      state.SkipWithError("file rewrite failed");
+      break;
+    }
+  }
+  ::close(dirFd);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_JsonFileRewrite(benchmark::State& state) { JsonRewrite(state, false); }
+void BM_JsonFileRewriteSyncDir(benchmark::State& state) { JsonRewrite(state, true); }
+
+BENCHMARK(BM_StoreWalletWrite)->UseRealTime();
+BENCHMARK(BM_StoreWalletWriteAndFlush)->UseRealTime();
+BENCHMARK(BM_JsonFileRewrite)->UseRealTime();
+BENCHMARK(BM_JsonFileRewriteSyncDir)->UseRealTime();
+
+// Console output as usual, and the writes per second of each benchmark kept for the ratios.
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (auto it = run.counters.find("items_per_second"); it != run.counters.end())
+        rates[run.run_name.function_name] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  auto ratio = [&](const char* a, const char* b) {
+    const auto x = reporter.rates.find(a), y = reporter.rates.find(b);
+    if (x == reporter.rates.end() || y == reporter.rates.end() || y->second <= 0) return;
+    std::printf("%s / %s: %.2fx (%.0f vs %.0f writes/s)\n", a, b, x->second / y->second,
+                x->second, y->second);
+  };
+  std::printf("\n");
+  ratio("BM_StoreWalletWrite", "BM_JsonFileRewrite");
+  ratio("BM_StoreWalletWrite", "BM_JsonFileRewriteSyncDir");
+  ratio("BM_StoreWalletWriteAndFlush", "BM_JsonFileRewrite");
+  return 0;
+}

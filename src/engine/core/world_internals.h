@@ -1,0 +1,63 @@
+// The world's timed-task runner and delayed-call scheduler (private to the engine).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace engine {
+
+struct World::Internals {
+  enum class Phase { Update, EndOfFrame };
+
+  explicit Internals(World& w) : world(w) {}
+  ~Internals() { Clear(); }
+
+  // --- tasks ---
+  TaskId Start(Component& owner, Task task);
+  void Stop(TaskId id);
+  void StopTasksOf(const Component& owner);
+  void RunTasks(Phase phase);
+  size_t TaskCount() const;
+
+  // --- delayed calls ---
+  void AddInvoke(Component& owner, std::string name, float delay, float repeat, std::function<void()> fn);
+  void CancelInvoke(const Component& owner, std::string_view name, bool all);
+  bool IsInvoking(const Component& owner, std::string_view name) const;
+  void RunInvokes();
+  size_t InvokeCount() const;
+
+  void Clear();
+
+ private:
+  struct TaskEntry {
+    TaskId id;
+    ObjectId owner;
+    detail::TaskHandle handle;
+    bool stopped;
+  };
+  struct InvokeEntry {
+    ObjectId owner;
+    std::string name;
+    double fireAt;
+    float repeat;
+    uint64_t frame;  // frame it was scheduled in: never fires in that same pass
+    std::function<void()> fn;
+    bool dead;
+  };
+
+  bool StepTask(detail::TaskHandle h, Phase phase);
+  bool Ready(detail::TaskPromise& p, Phase phase) const;
+  void Arm(detail::TaskPromise& p) const;
+  void Sweep();
+
+  World& world;
+  std::vector<TaskEntry> tasks_;
+  std::vector<InvokeEntry> invokes_;
+  TaskId nextTask_ = 0;
+  int running_ = 0;  // > 0 while tasks are being resumed: stops are swept afterwards
+  bool invoking_ = false;
+};
+
+}  // namespace engine

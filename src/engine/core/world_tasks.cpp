@@ -1,0 +1,194 @@
+// Timed tasks (coroutines owned by components) and delayed calls by name.
+#include <algorithm>
+
+#include "engine/log.h"
+#include "world_internals.h"
+
+namespace engine {
+
+using detail::TaskHandle;
+using detail::TaskPromise;
+using detail::WaitKind;
+
+// --- tasks -------------------------------------------------------------------
+
+TaskId World::Internals::Start(Component& owner, Task task) {
+  if (!task.valid()) return 0;
+  if (!owner.gameObject().activeInHierarchy() || owner.gameObject().destroyPending()) {
+    LogWarning("[Task] '" + owner.gameObject().name() + "' is inactive; the task was not started");
+    return 0;
+  }
+  TaskId id = ++nextTask_;
+  TaskHandle h = task.release();
+  tasks_.push_back({id, owner.id(), h, false});
+  ++running_;
+  bool done = StepTask(h, Phase::Update);
+  --running_;
+  if (done) Stop(id);
+  return id;
+}
+
+void World::Internals::Stop(TaskId id) {
+  for (auto& t : tasks_)
+    if (t.id == id) t.stopped = true;
+  if (running_ == 0) Sweep();
+}
+
+void World::Internals::StopTasksOf(const Component& owner) {
+  bool any = false;
+  for (auto& t : tasks_)
+    if (t.owner == owner.id()) any = t.stopped = true;
+  if (any && running_ == 0) Sweep();
+}
+
+size_t World::Internals::TaskCount() const {
+  return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t.stopped; }));
+}
+
+void World::Internals::Arm(TaskPromise& p) const {
+  const Time& t = world.time();
+  p.frame = t.frameCount;
+  if (p.wait == WaitKind::GameTime) p.wakeTime = t.time + p.waitSeconds;
+  if (p.wait == WaitKind::RealTime) p.wakeTime = t.unscaledTime + p.waitSeconds;
+}
+
+bool World::Internals::Ready(TaskPromise& p, Phase phase) const {
+  const Time& t = world.time();
+  if (p.wait == WaitKind::EndOfFrame) return phase == Phase::EndOfFrame;
+  if (phase != Phase::Update || t.frameCount <= p.frame) return false;
+  switch (p.wait) {
+    case WaitKind::GameTime: return t.time + 1e-9 >= p.wakeTime;
+    case WaitKind::RealTime: return t.unscaledTime + 1e-9 >= p.wakeTime;
+    case WaitKind::Until: return !p.until || p.until();
+    default: return true;
+  }
+}
+
+// Advances h as far as it can go in this phase; true once it has finished.
+// A nested task starts as soon as it is awaited, like the outer one did.
+bool World::Internals::StepTask(TaskHandle h, Phase phase) {
+  TaskPromise& p = h.promise();
+  if (!p.started) {
+    p.started = true;
+  } else if (p.wait == WaitKind::Child) {
+    if (!StepTask(p.child, phase)) return false;
+  } else if (!Ready(p, phase)) {
+    return false;
+  }
+  for (;;) {
+    if (p.wait == WaitKind::Child && p.child) {
+      if (p.child.done()) {
+        p.child.destroy();
+        p.child = {};
+      } else {
+        return false;
+      }
+    }
+    p.wait = WaitKind::None;
+    h.resume();
+    if (h.done()) return true;
+    Arm(p);
+    if (p.wait != WaitKind::Child) return false;
+    if (!StepTask(p.child, phase)) return false;
+  }
+}
+
+void World::Internals::RunTasks(Phase phase) {
+  ++running_;
+  const size_t n = tasks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (tasks_[i].stopped) continue;
+    auto* owner = static_cast<Component*>(Object::Resolve(tasks_[i].owner));
+    if (!owner || !owner->gameObject().activeInHierarchy()) {
+      tasks_[i].stopped = true;
+      continue;
+    }
+    TaskHandle h = tasks_[i].handle;  // tasks_ may grow while it runs
+    if (StepTask(h, phase)) tasks_[i].stopped = true;
+  }
+  --running_;
+  Sweep();
+}
+
+void World::Internals::Sweep() {
+  // Destroying a frame can release handles and run destructors, never task code.
+  std::vector<TaskHandle> dead;
+  std::erase_if(tasks_, [&](TaskEntry& t) {
+    if (t.stopped) dead.push_back(t.handle);
+    return t.stopped;
+  });
+  for (TaskHandle h : dead) h.destroy();
+}
+
+// --- delayed calls -------------------------------------------------------------
+
+void World::Internals::AddInvoke(Component& owner, std::string name, float delay, float repeat,
+                                 std::function<void()> fn) {
+  if (!fn) return;
+  invokes_.push_back({owner.id(), std::move(name), world.time().time + std::max(0.f, delay), repeat,
+                      world.time().frameCount, std::move(fn), false});
+}
+
+void World::Internals::CancelInvoke(const Component& owner, std::string_view name, bool all) {
+  for (auto& e : invokes_)
+    if (e.owner == owner.id() && (all || e.name == name)) e.dead = true;
+  if (!invoking_) std::erase_if(invokes_, [](auto& e) { return e.dead; });
+}
+
+bool World::Internals::IsInvoking(const Component& owner, std::string_view name) const {
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](auto& e) { return !e.dead && e.owner == owner.id() && e.name == name; });
+}
+
+size_t World::Internals::InvokeCount() const {
+  return static_cast<size_t>(std::count_if(invokes_.begin(), invokes_.end(), [](auto& e) { return !e.dead; }));
+}
+
+void World::Internals::RunInvokes() {
+  invoking_ = true;
+  const Time& t = world.time();
+  const size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (invokes_[i].dead) continue;
+    if (!Object::Resolve(invokes_[i].owner)) {
+      invokes_[i].dead = true;
+      continue;
+    }
+    if (invokes_[i].frame >= t.frameCount || t.time + 1e-9 < invokes_[i].fireAt) continue;
+    auto fn = invokes_[i].fn;  // the call may add invokes (and move the vector)
+    if (invokes_[i].repeat > 0)
+      invokes_[i].fireAt += invokes_[i].repeat;
+    else
+      invokes_[i].dead = true;
+    fn();
+  }
+  invoking_ = false;
+  std::erase_if(invokes_, [](auto& e) { return e.dead; });
+}
+
+void World::Internals::Clear() {
+  for (auto& t : tasks_) t.stopped = true;
+  running_ = 0;
+  Sweep();
+  invokes_.clear();
+}
+
+// --- Component front ends ---------------------------------------------------------
+
+void Component::Invoke(std::string name, float delaySeconds, std::function<void()> fn) {
+  world().internals_->AddInvoke(*this, std::move(name), delaySeconds, 0, std::move(fn));
+}
+
+void Component::InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds, std::function<void()> fn) {
+  world().internals_->AddInvoke(*this, std::move(name), delaySeconds, std::max(repeatSeconds, 1e-4f), std::move(fn));
+}
+
+void Component::CancelInvoke(std::string_view name) { world().internals_->CancelInvoke(*this, name, false); }
+void Component::CancelInvoke() { world().internals_->CancelInvoke(*this, {}, true); }
+bool Component::IsInvoking(std::string_view name) const { return world().internals_->IsInvoking(*this, name); }
+
+TaskId Component::StartTask(Task task) { return world().internals_->Start(*this, std::move(task)); }
+void Component::StopTask(TaskId id) { world().internals_->Stop(id); }
+void Component::StopAllTasks() { world().internals_->StopTasksOf(*this); }
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// Object and WeakRef: identity and generational weak handles for everything the world owns.
+//
+//   Object      base of GameObject and Component; registered in a slot table on creation
+//   ObjectId    slot index + generation; a destroyed object's id never matches again
+//   WeakRef<T>  a non-owning handle that reads as null once its target is gone
+//
+// The slot table is process-wide and main-thread only, like the objects themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+struct ObjectId {
+  uint32_t index = 0;       // 0 is never a live slot
+  uint32_t generation = 0;
+  explicit operator bool() const { return index != 0; }
+  bool operator==(const ObjectId&) const = default;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId id() const { return id_; }
+
+  // The live object behind an id, or nullptr once it has been destroyed.
+  static Object* Resolve(ObjectId id);
+  // Number of live objects (for tests and leak checks).
+  static size_t LiveCount();
+
+ private:
+  ObjectId id_;
+};
+
+// Weak handle. Cheap to copy; Get() is an array lookup and a generation compare.
+template <class T>
+class WeakRef {
+ public:
+  WeakRef() = default;
+  WeakRef(std::nullptr_t) {}
+  WeakRef(const T* target) : id_(target ? target->id() : ObjectId{}) {}
+  WeakRef(const T& target) : id_(target.id()) {}
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+  WeakRef(const WeakRef<U>& other) : id_(other.id()) {}
+
+  T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool IsAlive() const { return Get() != nullptr; }
+  ObjectId id() const { return id_; }
+  void Reset() { id_ = {}; }
+  bool operator==(const WeakRef& o) const { return id_ == o.id_; }
+  bool operator==(const T* p) const { return Get() == p; }
+
+ private:
+  ObjectId id_;
+};
+
+}  // namespace engine

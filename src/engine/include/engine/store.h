@@ -1,0 +1,112 @@
+// KeyValueStore: the per-installation store of named text, integer and float values.
+//
+// Backed by one SQLite file (table kv: key TEXT PRIMARY KEY, kind INTEGER, value) in WAL mode
+// with synchronous=FULL. Every write is its own committed transaction, so once a setter has
+// returned true the value survives a crash, SIGKILL or power loss, and a write is never seen
+// half-done. Nothing here throws; failures are logged and reported through return values.
+//
+// Threading: one thread at a time (the main thread in the game). Not safe to share between
+// threads without outside locking.
+//
+// Reading a key through a getter of another kind converts as follows:
+//   stored \ read   GetString                      GetInt                      GetFloat
+//   String          the text                       fallback                    fallback
+//   Int             decimal text ("-12")           the value                   the value as float
+//   Float           shortest text that reads back  truncated toward zero,      the value
+//                   as the same float ("0.5")      clamped to int; NaN gives
+//                                                  the fallback
+// Text is never parsed as a number: "12" stored as text reads as the fallback through GetInt.
+// An absent key always reads as the fallback.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  // The store's file name inside its directory.
+  static constexpr const char* kFileName = "store.db";
+
+  // One stored key as All() reports it. `text` always holds the GetString form; `integer` and
+  // `real` hold the GetInt / GetFloat forms for numbers and 0 for text.
+  struct Entry {
+    enum class Kind { String, Int, Float };
+    std::string key;
+    Kind kind = Kind::String;
+    std::string text;
+    long long integer = 0;
+    double real = 0;
+  };
+
+  // Opens (or creates) the store file at `path`, creating missing parent directories.
+  // On failure returns nullptr and, if `error` is given, sets it to one line naming the path
+  // and the reason (not a database, a directory, no permission, ...).
+  static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::string* error);
+
+  // A private store that lives in memory only; for unit tests.
+  static std::unique_ptr<KeyValueStore> InMemory();
+
+  // `$XDG_DATA_HOME/orerush` when XDG_DATA_HOME is set to an absolute path, otherwise
+  // `$HOME/.local/share/orerush` (the passwd home when HOME is unset), or "./orerush" when no
+  // home can be found. The store file is DefaultDirectory() + "/" + kFileName.
+  static std::string DefaultDirectory();
+
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // The file this store was opened on (":memory:" for InMemory()).
+  const std::string& path() const { return path_; }
+
+  bool HasKey(std::string_view key);
+
+  // Writers: durable once they return true. On failure (disk full, read-only file, locked by
+  // another process past the busy timeout) they log an error naming the key and return false;
+  // the previous value, if any, is then unchanged.
+  bool SetString(std::string_view key, std::string_view value);
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);  // NaN cannot be stored: logs, false
+  bool DeleteKey(std::string_view key);  // true also when the key was absent
+  bool DeleteAll();
+
+  // Readers: see the conversion table at the top of this file.
+  std::string GetString(std::string_view key, std::string_view fallback = "");
+  int GetInt(std::string_view key, int fallback = 0);
+  float GetFloat(std::string_view key, float fallback = 0);
+
+  // Moves the write-ahead log into the main file (a passive checkpoint). Writes are already
+  // durable without it; it only bounds the log's size and costs one sync of the main file, so
+  // calling it after every write doubles that write's cost.
+  void Flush();
+
+  // Every stored key in byte order of the key.
+  std::vector<Entry> All();
+
+  // How long a write waits for another connection's lock before it fails. Default 2000 ms.
+  void SetBusyTimeout(int milliseconds);
+
+ private:
+  KeyValueStore(sqlite3* db, std::string path);
+  bool Prepare(std::string* error);
+  // Steps a write statement; on failure logs `what` and the key (if any). Resets and unbinds.
+  bool Run(sqlite3_stmt* stmt, const std::string_view* key, const char* what);
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  // Cached statements; each is reset and unbound after every use.
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* has_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* all_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,364 @@
+// KeyValueStore on SQLite.
+//
+//   Kind codes and value decoding   (on-disk kind numbers, conversion table of store.h)
+//   Opening                         (directories, pragmas, table, statements)
+//   Writes                          (one autocommit statement each)
+//   Reads, Flush, All
+//   DefaultDirectory
+#include "engine/store.h"
+
+#include <sqlite3.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+// Stored in the kind column; never renumber.
+constexpr int kKindString = 0;
+constexpr int kKindInt = 1;
+constexpr int kKindFloat = 2;
+
+constexpr int kDefaultBusyMs = 2000;
+
+using Kind = KeyValueStore::Entry::Kind;
+
+// The kind column is the authority. A row edited by hand with an unknown kind falls back on
+// SQLite's own type of the value so it still reads sensibly.
+Kind KindOf(sqlite3_stmt* s, int kindCol, int valueCol) {
+  switch (sqlite3_column_int(s, kindCol)) {
+    case kKindString: return Kind::String;
+    case kKindInt: return Kind::Int;
+    case kKindFloat: return Kind::Float;
+    default: break;
+  }
+  switch (sqlite3_column_type(s, valueCol)) {
+    case SQLITE_INTEGER: return Kind::Int;
+    case SQLITE_FLOAT: return Kind::Float;
+    default: return Kind::String;
+  }
+}
+
+int ClampToInt(long long v) {
+  return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+// Truncation toward zero, saturating; NaN has no integer form.
+bool FloatToInt(double d, int* out) {
+  if (std::isnan(d)) return false;
+  d = std::trunc(d);
+  *out = d <= INT_MIN ? INT_MIN : d >= INT_MAX ? INT_MAX : static_cast<int>(d);
+  return true;
+}
+
+std::string NumberText(Kind kind, sqlite3_stmt* s, int col) {
+  char buf[64];
+  std::to_chars_result r;
+  if (kind == Kind::Int)
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(sqlite3_column_int64(s, col)));
+  else  // shortest form that reads back as the same float
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(sqlite3_column_double(s, col)));
+  return std::string(buf, r.ptr);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+// SQLite binds a null pointer as SQL NULL, and an empty string_view may carry one.
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+  sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
+                      SQLITE_UTF8);
+}
+
+// Binds the key, steps once, and resets + unbinds on scope exit so the borrowed key text is
+// never referenced after the call.
+class Lookup {
+ public:
+  Lookup(sqlite3_stmt* s, std::string_view key) : s_(s) {
+    BindText(s_, 1, key);
+    found_ = sqlite3_step(s_) == SQLITE_ROW;
+  }
+  ~Lookup() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  Lookup(const Lookup&) = delete;
+  Lookup& operator=(const Lookup&) = delete;
+  bool found() const { return found_; }
+
+ private:
+  sqlite3_stmt* s_;
+  bool found_ = false;
+};
+
+std::string OneLine(const std::string& path, std::string_view reason) {
+  return "store: cannot open '" + path + "': " + std::string(reason);
+}
+
+}  // namespace
+
+// --- opening -----------------------------------------------------------------------------
+
+KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+KeyValueStore::~KeyValueStore() {
+  for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(s);
+  sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std::string* error) {
+  std::string scratch;
+  std::string& err = error ? *error : scratch;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path.empty()) {
+    err = "store: cannot open '': empty path";
+    return nullptr;
+  }
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) {
+    fs::create_directories(parent, ec);
+    if (ec) {
+      err = OneLine(path, "cannot create directory '" + parent.string() + "': " + ec.message());
+      return nullptr;
+    }
+  }
+  // SQLite only says "unable to open database file" here; say what is wrong.
+  if (fs::is_directory(path, ec)) {
+    err = OneLine(path, "it is a directory");
+    return nullptr;
+  }
+
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    err = OneLine(path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore(db, path));
+  store->SetBusyTimeout(kDefaultBusyMs);
+
+  // The file header is first read here, so a file that is not a database fails on this line.
+  sqlite3_stmt* s = nullptr;
+  std::string mode;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    mode = ColumnText(s, 0);
+  sqlite3_finalize(s);
+  if (mode.empty()) {
+    err = OneLine(path, sqlite3_errmsg(db));
+    return nullptr;
+  }
+  if (mode != "wal")  // e.g. a file system without shared memory; still usable, slower
+    LogWarning("store: '" + path + "' runs in journal mode '" + mode + "', not WAL");
+
+  if (!store->Prepare(&err)) {
+    err = OneLine(path, err);
+    return nullptr;
+  }
+  return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore(db, ":memory:"));
+  std::string err;
+  if (!store->Prepare(&err)) {
+    LogError("store: cannot set up the in-memory store: " + err);
+    return nullptr;
+  }
+  return store;
+}
+
+// synchronous=FULL makes each commit sync the log before it returns: a returned write
+// survives power loss, not only a killed process.
+bool KeyValueStore::Prepare(std::string* error) {
+  const char* setup =
+      "PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
+  if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *error = sqlite3_errmsg(db_);
+    return false;
+  }
+  struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } const statements[] = {
+      {&get_, "SELECT kind, value FROM kv WHERE key=?1"},
+      {&has_, "SELECT 1 FROM kv WHERE key=?1"},
+      {&set_, "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
+              "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value"},
+      {&delete_, "DELETE FROM kv WHERE key=?1"},
+      {&deleteAll_, "DELETE FROM kv"},
+      {&all_, "SELECT key, kind, value FROM kv ORDER BY key"},
+  };
+  for (const auto& st : statements) {
+    if (sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr) !=
+        SQLITE_OK) {
+      *error = std::string("unexpected table layout: ") + sqlite3_errmsg(db_);
+      return false;
+    }
+  }
+  return true;
+}
+
+void KeyValueStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+// --- writes ------------------------------------------------------------------------------
+
+// Each statement runs in autocommit mode: it is its own transaction, committed (and synced)
+// before sqlite3_step returns, or rolled back whole on failure.
+bool KeyValueStore::Run(sqlite3_stmt* stmt, const std::string_view* key, const char* what) {
+  const int rc = sqlite3_step(stmt);
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok) {
+    std::string message = "store: cannot " + std::string(what);
+    if (key) message += " '" + std::string(*key) + "'";
+    LogError(message + " in '" + path_ + "': " + sqlite3_errmsg(db_));
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return ok;
+}
+
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  BindText(set_, 1, key);
+  sqlite3_bind_int(set_, 2, kKindString);
+  BindText(set_, 3, value);
+  return Run(set_, &key, "write");
+}
+
+bool KeyValueStore::SetInt(std::string_view key, int value) {
+  BindText(set_, 1, key);
+  sqlite3_bind_int(set_, 2, kKindInt);
+  sqlite3_bind_int64(set_, 3, value);
+  return Run(set_, &key, "write");
+}
+
+bool KeyValueStore::SetFloat(std::string_view key, float value) {
+  // SQLite turns NaN into NULL, which would read back as 0: refuse instead of lying.
+  if (std::isnan(value)) {
+    LogError("store: cannot write '" + std::string(key) + "': NaN is not a storable float");
+    return false;
+  }
+  BindText(set_, 1, key);
+  sqlite3_bind_int(set_, 2, kKindFloat);
+  sqlite3_bind_double(set_, 3, value);
+  return Run(set_, &key, "write");
+}
+
+bool KeyValueStore::DeleteKey(std::string_view key) {
+  BindText(delete_, 1, key);
+  return Run(delete_, &key, "delete");
+}
+
+bool KeyValueStore::DeleteAll() { return Run(deleteAll_, nullptr, "delete all keys"); }
+
+// --- reads -------------------------------------------------------------------------------
+
+bool KeyValueStore::HasKey(std::string_view key) { return Lookup(has_, key).found(); }
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) {
+  Lookup row(get_, key);
+  if (!row.found()) return std::string(fallback);
+  const Kind kind = KindOf(get_, 0, 1);
+  return kind == Kind::String ? ColumnText(get_, 1) : NumberText(kind, get_, 1);
+}
+
+int KeyValueStore::GetInt(std::string_view key, int fallback) {
+  Lookup row(get_, key);
+  if (!row.found()) return fallback;
+  switch (KindOf(get_, 0, 1)) {
+    case Kind::Int: return ClampToInt(sqlite3_column_int64(get_, 1));
+    case Kind::Float: {
+      int v = 0;
+      return FloatToInt(sqlite3_column_double(get_, 1), &v) ? v : fallback;
+    }
+    case Kind::String: break;
+  }
+  return fallback;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float fallback) {
+  Lookup row(get_, key);
+  if (!row.found()) return fallback;
+  switch (KindOf(get_, 0, 1)) {
+    case Kind::Int: return static_cast<float>(sqlite3_column_int64(get_, 1));
+    case Kind::Float: return static_cast<float>(sqlite3_column_double(get_, 1));
+    case Kind::String: break;
+  }
+  return fallback;
+}
+
+void KeyValueStore::Flush() {
+  // Busy only means a reader holds old pages; the next checkpoint catches up.
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                           nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+    LogError("store: checkpoint of '" + path_ + "' failed: " + sqlite3_errmsg(db_));
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::All() {
+  std::vector<Entry> out;
+  int rc;
+  while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+    Entry e;
+    e.key = ColumnText(all_, 0);
+    e.kind = KindOf(all_, 1, 2);
+    if (e.kind == Kind::String) {
+      e.text = ColumnText(all_, 2);
+    } else {
+      e.text = NumberText(e.kind, all_, 2);
+      if (e.kind == Kind::Int) {
+        e.integer = ClampToInt(sqlite3_column_int64(all_, 2));
+        e.real = static_cast<float>(e.integer);
+      } else {
+        e.real = static_cast<float>(sqlite3_column_double(all_, 2));
+        int v = 0;
+        FloatToInt(e.real, &v);
+        e.integer = v;
+      }
+    }
+    out.push_back(std::move(e));
+  }
+  if (rc != SQLITE_DONE) LogError("store: cannot list '" + path_ + "': " + sqlite3_errmsg(db_));
+  sqlite3_reset(all_);
+  return out;
+}
+
+// --- default location --------------------------------------------------------------------
+
+std::string KeyValueStore::DefaultDirectory() {
+  // Relative XDG values are invalid by the base-directory rules and are ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return std::string(xdg) + "/orerush";
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0]) {
+    const passwd* pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  if (home && home[0]) return std::string(home) + "/.local/share/orerush";
+  return "./orerush";
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// GameSession: the one object every game-wide singleton hangs off.
+//
+// Controllers, models and Util are created lazily on first use (Instantce()) and live as long
+// as the session. Tests and the developer reset build a fresh session (and a fresh world and
+// store) in-process; nothing of the old one leaks into the new.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class World;
+class KeyValueStore;
+class PackagedFiles;
+}  // namespace engine
+
+namespace game {
+
+class GameSession {
+ public:
+  // The session's world, store and data path must outlive it.
+  GameSession(engine::World& world, engine::KeyValueStore& store, engine::PackagedFiles& files);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // The session in use. Asserts that one exists: game code only runs inside a session.
+  static GameSession& Current();
+  static bool HasCurrent();
+
+  engine::World& world() const { return world_; }
+  engine::KeyValueStore& store() const { return store_; }
+  engine::PackagedFiles& files() const { return files_; }
+
+  // The lazily created singleton of type T, owned by this session.
+  template <class T>
+  T& Singleton() {
+    auto it = singletons_.find(typeid(T));
+    if (it != singletons_.end()) return *static_cast<T*>(it->second.get());
+    // Constructors may create other singletons; insert after construction.
+    auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+    T& ref = *static_cast<T*>(holder.get());
+    singletons_.emplace(typeid(T), holder);
+    order_.push_back(std::move(holder));
+    return ref;
+  }
+  template <class T>
+  bool HasSingleton() const {
+    return singletons_.count(typeid(T)) != 0;
+  }
+
+  // Analytics events sent this run, in order (the headless report lists them).
+  std::vector<std::string>& analyticsLog() { return analytics_; }
+
+ private:
+  engine::World& world_;
+  engine::KeyValueStore& store_;
+  engine::PackagedFiles& files_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
+  std::vector<std::shared_ptr<void>> order_;  // destroyed newest first
+  std::vector<std::string> analytics_;
+  GameSession* previous_ = nullptr;
+};
+
+}  // namespace game
