@@ -51,6 +51,7 @@ struct World::Internals {
   bool Ready(detail::TaskPromise& p, Phase phase) const;
   void Arm(detail::TaskPromise& p) const;
   void Sweep();
+  uint64_t CurrentFrame() const;
 
   World& world;
   std::vector<TaskEntry> tasks_;

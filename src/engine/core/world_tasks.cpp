@@ -45,9 +45,15 @@ size_t World::Internals::TaskCount() const {
   return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t.stopped; }));
 }
 
+// Frames are numbered from 1 while they run; work scheduled between frames belongs to the
+// last finished one, so "next frame" is the very next Step either way.
+uint64_t World::Internals::CurrentFrame() const {
+  return world.time().frameCount + (world.inFrame_ ? 1 : 0);
+}
+
 void World::Internals::Arm(TaskPromise& p) const {
   const Time& t = world.time();
-  p.frame = t.frameCount;
+  p.frame = CurrentFrame();
   if (p.wait == WaitKind::GameTime) p.wakeTime = t.time + p.waitSeconds;
   if (p.wait == WaitKind::RealTime) p.wakeTime = t.unscaledTime + p.waitSeconds;
 }
@@ -55,7 +61,7 @@ void World::Internals::Arm(TaskPromise& p) const {
 bool World::Internals::Ready(TaskPromise& p, Phase phase) const {
   const Time& t = world.time();
   if (p.wait == WaitKind::EndOfFrame) return phase == Phase::EndOfFrame;
-  if (phase != Phase::Update || t.frameCount <= p.frame) return false;
+  if (phase != Phase::Update || CurrentFrame() <= p.frame) return false;
   switch (p.wait) {
     case WaitKind::GameTime: return t.time + 1e-9 >= p.wakeTime;
     case WaitKind::RealTime: return t.unscaledTime + 1e-9 >= p.wakeTime;
@@ -126,7 +132,7 @@ void World::Internals::AddInvoke(Component& owner, std::string name, float delay
                                  std::function<void()> fn) {
   if (!fn) return;
   invokes_.push_back({owner.id(), std::move(name), world.time().time + std::max(0.f, delay), repeat,
-                      world.time().frameCount, std::move(fn), false});
+                      CurrentFrame(), std::move(fn), false});
 }
 
 void World::Internals::CancelInvoke(const Component& owner, std::string_view name, bool all) {
@@ -154,7 +160,7 @@ void World::Internals::RunInvokes() {
       invokes_[i].dead = true;
       continue;
     }
-    if (invokes_[i].frame >= t.frameCount || t.time + 1e-9 < invokes_[i].fireAt) continue;
+    if (invokes_[i].frame >= CurrentFrame() || t.time + 1e-9 < invokes_[i].fireAt) continue;
     auto fn = invokes_[i].fn;  // the call may add invokes (and move the vector)
     if (invokes_[i].repeat > 0)
       invokes_[i].fireAt += invokes_[i].repeat;
