@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -129,13 +130,18 @@ class RateReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // With repetitions the mean stands for the benchmark; a lone run stands for itself.
+      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !mean)) continue;
+      if (run.run_type == Run::RT_Iteration && means.count(run.run_name.function_name)) continue;
       if (auto it = run.counters.find("items_per_second"); it != run.counters.end())
         rates[run.run_name.function_name] = it->second.value;
+      if (mean) means.insert(run.run_name.function_name);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> rates;
+  std::set<std::string> means;
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 //
 // Backed by one SQLite file (table kv: key TEXT PRIMARY KEY, kind INTEGER, value) in WAL mode
 // with synchronous=FULL. Every write is its own committed transaction, so once a setter has
-// returned true the value survives a crash, SIGKILL or power loss, and a write is never seen
-// half-done. Nothing here throws; failures are logged and reported through return values.
+// returned true the value survives a crash, SIGKILL or (on a disk that honours fsync) power
+// loss, and a write is never seen half-done. Nothing here throws; failures are logged and reported through return values.
 //
 // Threading: one thread at a time (the main thread in the game). Not safe to share between
 // threads without outside locking.
@@ -13,8 +13,7 @@
 //   String          the text                       fallback                    fallback
 //   Int             decimal text ("-12")           the value                   the value as float
 //   Float           shortest text that reads back  truncated toward zero,      the value
-//                   as the same float ("0.5")      clamped to int; NaN gives
-//                                                  the fallback
+//                   as the same float ("0.5")      clamped to int
 // Text is never parsed as a number: "12" stored as text reads as the fallback through GetInt.
 // An absent key always reads as the fallback.
 #pragma once

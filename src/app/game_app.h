@@ -1,0 +1,44 @@
+// GameApp: one running game — store, packaged files, world and game session — shared by
+// the window front end and the headless runner.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "engine/packaged_files.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "game/core/game_session.h"
+
+namespace app {
+
+// The folder that holds assets/: the option, $ORERUSH_DATA_PATH, next to the program, or
+// the source tree it was built from. Empty when none has an assets folder.
+std::string FindDataPath(const std::string& option, const std::string& argv0);
+// The save folder: the option or the per-user default.
+std::string SaveDirectory(const std::string& option);
+
+class GameApp {
+ public:
+  GameApp() = default;
+  ~GameApp();
+
+  // Opens the store and builds the world on the entry scene. On failure returns false
+  // with a one-line error (exit code 2).
+  bool Init(const Options& options, const std::string& argv0, std::string* error);
+
+  void Frame(float realDeltaSeconds) { world_->Step(realDeltaSeconds); }
+  engine::World& world() { return *world_; }
+  game::GameSession& session() { return *session_; }
+  const std::string& saveDir() const { return saveDir_; }
+
+ private:
+  std::string saveDir_;
+  std::unique_ptr<engine::KeyValueStore> store_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::PackagedFiles> files_;
+  std::unique_ptr<game::GameSession> session_;
+};
+
+}  // namespace app

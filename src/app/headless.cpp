@@ -1,0 +1,82 @@
+#include "app/headless.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+#include "engine/store.h"
+#include "game/core/run_report.h"
+
+namespace app {
+
+namespace {
+constexpr float kFrame = 1.f / 60.f;
+constexpr double kDefaultSeconds = 10;
+}  // namespace
+
+int RunHeadless(const Options& options, const std::string& argv0) {
+  GameApp game;
+  std::string error;
+  if (!game.Init(options, argv0, &error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
+  }
+  const uint64_t frames = options.frames.value_or(
+      static_cast<uint64_t>(std::llround(options.seconds.value_or(kDefaultSeconds) / kFrame)));
+
+  auto start = std::chrono::steady_clock::now();
+  for (uint64_t i = 0; i < frames; ++i) game.Frame(kFrame);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  game::RunStats stats;
+  stats.frames = game.world().time().frameCount;
+  stats.sim_seconds = game.world().time().time;
+  stats.wall_seconds = wall;
+  nlohmann::ordered_json report = game::BuildRunReport(stats);
+  if (!options.reportPath.empty()) {
+    std::ofstream out(options.reportPath);
+    out << report.dump(2) << "\n";
+    if (!out) {
+      std::fprintf(stderr, "orerush: cannot write report '%s'\n", options.reportPath.c_str());
+      return 2;
+    }
+  }
+  return stats.error.empty() ? 0 : 3;
+}
+
+int RunStoreDump(const Options& options) {
+  std::string dir = SaveDirectory(options.saveDir);
+  std::filesystem::path file = std::filesystem::path(dir) / engine::KeyValueStore::kFileName;
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::string error;
+    auto store = engine::KeyValueStore::Open(file.string(), &error);
+    if (!store) {
+      std::fprintf(stderr, "orerush: cannot read save directory '%s': %s\n", dir.c_str(), error.c_str());
+      return 2;
+    }
+    for (const auto& e : store->All()) {
+      using Kind = engine::KeyValueStore::Entry::Kind;
+      if (e.kind == Kind::Int)
+        out[e.key] = e.integer;
+      else if (e.kind == Kind::Float)
+        out[e.key] = e.real;
+      else
+        out[e.key] = e.text;
+    }
+  } else if (!std::filesystem::is_directory(dir, ec) && std::filesystem::exists(dir, ec)) {
+    std::fprintf(stderr, "orerush: save directory '%s' is not a directory\n", dir.c_str());
+    return 2;
+  }
+  std::cout << out.dump(2) << "\n";
+  return 0;
+}
+
+}  // namespace app

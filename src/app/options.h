@@ -1,0 +1,29 @@
+// Command-line options of the orerush program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Mode { Window, Headless, StoreDump };
+
+struct Options {
+  Mode mode = Mode::Window;
+  std::optional<double> seconds;   // --seconds S
+  std::optional<uint64_t> frames;  // --frames N
+  std::optional<uint64_t> seed;    // --seed N
+  std::string saveDir;             // --save-dir DIR (default: the per-user data folder)
+  std::string dataPath;            // --data-path DIR (default: found next to the program)
+  std::string reportPath;          // --report FILE
+  std::string screenshotPath;      // --screenshot FILE
+};
+
+// Parses argv. On a bad command line returns nullopt and sets `error` to one line.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,126 @@
+#include "game/core/game_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "game/core/game_session.h"
+#include "game/core/local_strongth.h"
+
+namespace game {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A stored record as a JSON object, or nothing (with a warning naming the key) when the
+// text is not one: the game then treats the key as absent.
+std::optional<Json> ReadRecord(const char* key) {
+  std::string text = LocalStrongth::GetStringItem(key);
+  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !j.is_object()) {
+    engine::LogWarning(std::string("[GameData] stored \"") + key + "\" is not a JSON object; ignored");
+    return std::nullopt;
+  }
+  return j;
+}
+
+// An integer member: a JSON integer, or a text that is exactly one.
+std::optional<int> IntMember(const Json& obj, const char* key, const std::string& member) {
+  auto it = obj.find(member);
+  if (it == obj.end()) return std::nullopt;
+  if (it->is_number_integer()) {
+    auto v = it->get<long long>();
+    if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+  } else if (it->is_string()) {
+    const std::string& s = it->get_ref<const std::string&>();
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
+  }
+  engine::LogWarning(std::string("[GameData] stored \"") + key + "\" member \"" + member +
+                     "\" is not an integer; ignored");
+  return std::nullopt;
+}
+
+}  // namespace
+
+GameData& GameData::Instantce() { return GameSession::Current().Singleton<GameData>(); }
+
+void GameData::onSetUp() {
+  // 1. The sixteen wallet keys.
+  current_key_list.clear();
+  for (int n = 1; n <= 16; ++n) current_key_list.push_back(std::string(n < 10 ? "Ore0" : "Ore") + std::to_string(n));
+
+  // 2-3. Equipment levels.
+  if (LocalStrongth::HasKey("playerData"))
+    if (auto rec = ReadRecord("playerData")) {
+      for (auto [name, field] : {std::pair{"player_lv", &player_lv}, std::pair{"helper_lv", &helper_lv},
+                                 std::pair{"weapon_lv", &weapon_lv}, std::pair{"mining_pick_lv", &mining_pick_lv}})
+        if (auto v = IntMember(*rec, "playerData", name)) *field = *v;
+    }
+  SavePalyerData();
+
+  // 4. The wallet: exactly the sixteen keys, in their order.
+  std::optional<Json> wallet;
+  if (LocalStrongth::HasKey("current_data")) wallet = ReadRecord("current_data");
+  for (const std::string& key : current_key_list) {
+    int amount = 0;
+    if (wallet)
+      if (auto v = IntMember(*wallet, "current_data", key)) amount = *v;
+    current_data[key] = amount;
+  }
+
+  // 5-7. Opened doors, level, settings, ore unlock list.
+  if (LocalStrongth::HasKey("lock_door")) lock_door = LocalStrongth::SplitList(LocalStrongth::GetStringItem("lock_door"));
+  if (LocalStrongth::HasKey("level")) level = LocalStrongth::GetIntItem("level");
+  if (LocalStrongth::HasKey("sound_on")) sound_on = LocalStrongth::GetIntItem("sound_on");
+  if (LocalStrongth::HasKey("shake_on")) shake_on = LocalStrongth::GetIntItem("shake_on");
+  if (LocalStrongth::HasKey("lock_ore_list"))
+    lock_ore_list = LocalStrongth::SplitList(LocalStrongth::GetStringItem("lock_ore_list"));
+
+  // 8. Skins in use.
+  if (LocalStrongth::HasKey("use_skin_id")) {
+    player_skin_id = LocalStrongth::GetStringItem("player_use_skin_id");
+    weapon_skin_id = LocalStrongth::GetStringItem("weapon_use_skin_id");
+    minipick_skin_id = LocalStrongth::GetStringItem("minipick_use_skin_id");
+  } else {
+    player_skin_id = "1000";
+    weapon_skin_id = "2001";
+    minipick_skin_id = "3001";
+    SaveUseSkinId();
+  }
+
+  // 9.
+  SaveCurrentData();
+}
+
+void GameData::SavePalyerData() {
+  Json j = Json::object();
+  j["player_lv"] = player_lv;
+  j["helper_lv"] = helper_lv;
+  j["weapon_lv"] = weapon_lv;
+  j["mining_pick_lv"] = mining_pick_lv;
+  LocalStrongth::SetItem("playerData", j.dump(2));
+}
+
+void GameData::SaveCurrentData() {
+  Json j = Json::object();
+  for (const auto& [key, amount] : current_data) j[key] = amount;
+  LocalStrongth::SetItem("current_data", j.dump(2));
+}
+
+void GameData::SaveUseSkinId() {
+  LocalStrongth::SetItem("player_use_skin_id", player_skin_id);
+  LocalStrongth::SetItem("weapon_use_skin_id", weapon_skin_id);
+  LocalStrongth::SetItem("minipick_use_skin_id", minipick_skin_id);
+}
+
+void GameData::SetLevelOreList(const std::string& ore_type) {
+  if (std::find(level_ore_list.begin(), level_ore_list.end(), ore_type) == level_ore_list.end())
+    level_ore_list.push_back(ore_type);
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "game/core/run_report.h"
+
+#include "game/core/game_data.h"
+#include "game/core/game_session.h"
+
+namespace game {
+
+nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
+  using Json = nlohmann::ordered_json;
+  Json r = Json::object();
+  const bool live = GameSession::HasCurrent() && GameSession::Current().HasSingleton<GameData>();
+  GameData* data = live ? &GameData::Instantce() : nullptr;
+  r["level"] = data ? data->level : 0;
+  r["gmaeState"] = data ? Json(EnumName(data->gmaeState)) : Json(nullptr);
+  Json wallet = Json::object();
+  if (data)
+    for (const auto& [ore, amount] : data->current_data) wallet[ore] = amount;
+  r["wallet"] = wallet;
+  r["blocks_total"] = 0;
+  r["blocks_destroyed"] = 0;
+  r["doors_opened"] = Json::array();
+  r["weapon_lv"] = data ? data->weapon_lv : 0;
+  r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;
+  r["helper_lv"] = data ? data->helper_lv : 0;
+  r["analytics"] = GameSession::HasCurrent() ? Json(GameSession::Current().analyticsLog()) : Json::array();
+  r["frames"] = stats.frames;
+  r["sim_seconds"] = stats.sim_seconds;
+  r["wall_seconds"] = stats.wall_seconds;
+  r["error"] = stats.error.empty() ? Json(nullptr) : Json(stats.error);
+  return r;
+}
+
+}  // namespace game

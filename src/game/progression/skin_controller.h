@@ -1,0 +1,28 @@
+// SkinController: skins won, tried and worn; SkinView applies the worn body skin.
+#pragma once
+
+#include "engine/component.h"
+
+namespace game {
+
+class SkinView : public engine::Component {
+ public:
+  // Applies GameData.player_skin_id to the character.
+  void Init() {}
+};
+
+class SkinModel {
+ public:
+  static SkinModel& Instantce();
+};
+
+class SkinController {
+ public:
+  static SkinController& Instantce();
+  // Finds the view at "game/SkinView".
+  void onSetUp();
+
+  SkinView* view = nullptr;
+};
+
+}  // namespace game

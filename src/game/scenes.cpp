@@ -1,0 +1,55 @@
+// Scene builders. The game scene is a root "game" whose children are the views, the table
+// holder, the node pool and the entry component; controllers find the views by path.
+#include "game/scenes.h"
+
+#include "engine/world.h"
+#include "game/agents/anim_controller.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_main.h"
+#include "game/map/map_controller.h"
+#include "game/mining/node_pool.h"
+#include "game/player/player_controller.h"
+#include "game/progression/guide_controller.h"
+#include "game/progression/skin_controller.h"
+#include "game/progression/target_controller.h"
+#include "game/progression/task_controller.h"
+#include "game/services/first_in.h"
+#include "game/skills/skill_controller.h"
+#include "game/ui/main_ui_controller.h"
+#include "game/ui/popup_controller.h"
+
+namespace game {
+namespace {
+
+template <class View>
+void AddView(engine::World& world, engine::GameObject& game, const char* name) {
+  world.CreateObject(name, &game.transform()).AddComponent<View>();
+}
+
+void BuildEntryScene(engine::World& world) { world.CreateObject("FirstIn").AddComponent<FirstIn>(); }
+
+void BuildGameScene(engine::World& world) {
+  engine::GameObject& game = world.CreateObject("game");
+  AddView<MapView>(world, game, "MapView");
+  AddView<MainUiView>(world, game, "MainUiView");
+  AddView<PopupView>(world, game, "PopupView");
+  AddView<PlayerView>(world, game, "PlayerView");
+  AddView<SkillView>(world, game, "SkillView");
+  AddView<SkinView>(world, game, "SkinView");
+  AddView<TaskView>(world, game, "TaskView");
+  AddView<TargetView>(world, game, "TargetView");
+  AddView<GuideView>(world, game, "GuideView");
+  AddView<AnimView>(world, game, "AnimView");
+  world.CreateObject("DataManager", &game.transform()).AddComponent<DataManager>();
+  NodePool& pool = world.CreateObject("NodePool", &game.transform()).AddComponent<NodePool>();
+  world.CreateObject("GameMain", &game.transform()).AddComponent<GameMain>().nodePool = &pool;
+}
+
+}  // namespace
+
+void RegisterScenes(engine::World& world) {
+  world.RegisterScene(kEntrySceneIndex, "FirstIn", BuildEntryScene);
+  world.RegisterScene(kGameSceneIndex, "game", BuildGameScene);
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+// PopupController: opens popups by tag; PopupView holds them (all hidden at set-up).
+#pragma once
+
+#include "engine/component.h"
+
+namespace game {
+
+class PopupView : public engine::Component {
+ public:
+  void HideAll() {}
+};
+
+class PopupController {
+ public:
+  static PopupController& Instantce();
+  // Finds the view at "game/PopupView".
+  void onSetUp();
+
+  PopupView* view = nullptr;
+};
+
+}  // namespace game
