@@ -6,8 +6,8 @@
 #include "app/headless.h"
 #include "app/options.h"
 
-#ifdef ORERUSH_HAS_WINDOW
-#include "app/window_app.h"
+#ifdef ORERUSH_APP_WINDOW
+#include "app/window/window_app.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     case app::Mode::StoreDump: return app::RunStoreDump(*options);
     case app::Mode::Headless: return app::RunHeadless(*options, argv[0]);
     case app::Mode::Window:
-#ifdef ORERUSH_HAS_WINDOW
+#ifdef ORERUSH_APP_WINDOW
       return app::RunWindow(*options, argv[0]);
 #else
       std::fprintf(stderr, "orerush: this build has no window front end; use --headless\n");

@@ -3,7 +3,7 @@
 //   Kind codes and value decoding   (on-disk kind numbers, conversion table of store.h)
 //   Opening                         (directories, pragmas, table, statements)
 //   Writes                          (one autocommit statement each)
-//   Reads, Flush, All
+//   Reads, Checkpoint, All
 //   DefaultDirectory
 #include "engine/store.h"
 
@@ -115,6 +115,7 @@ KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std
 
 KeyValueStore::~KeyValueStore() {
   for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(s);
+  if (db_ && path_ != ":memory:") Checkpoint();
   sqlite3_close_v2(db_);
 }
 
@@ -310,7 +311,7 @@ float KeyValueStore::GetFloat(std::string_view key, float fallback) {
   return fallback;
 }
 
-void KeyValueStore::Flush() {
+void KeyValueStore::Checkpoint() {
   // Busy only means a reader holds old pages; the next checkpoint catches up.
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                            nullptr);

@@ -51,7 +51,8 @@ engine::Task Util::GetFileIenum(std::string url, std::function<void(bool, std::s
     reply->body = std::move(body);
     reply->done = true;
   });
-  co_await engine::WaitUntil{[reply] { return reply->done; }};
+  engine::WaitUntil arrived{[reply] { return reply->done; }};
+  co_await arrived;
   if (callback) callback(reply->ok, reply->ok ? std::move(reply->body) : std::string("err"));
 }
 

@@ -80,10 +80,13 @@ class KeyValueStore {
   int GetInt(std::string_view key, int fallback = 0);
   float GetFloat(std::string_view key, float fallback = 0);
 
-  // Moves the write-ahead log into the main file (a passive checkpoint). Writes are already
-  // durable without it; it only bounds the log's size and costs one sync of the main file, so
-  // calling it after every write doubles that write's cost.
-  void Flush();
+  // Makes every returned write durable. They already are (each write is its own synced
+  // commit), so this costs nothing; it exists for callers whose contract is write-then-flush.
+  void Flush() {}
+
+  // Moves the write-ahead log into the main file (a passive checkpoint). SQLite also does this
+  // by itself as the log grows; the store checkpoints once more when it closes.
+  void Checkpoint();
 
   // Every stored key in byte order of the key.
   std::vector<Entry> All();

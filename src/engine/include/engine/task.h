@@ -13,6 +13,10 @@
 // A task runs synchronously up to its first co_await when started. It belongs to the
 // component that started it and ends, without resuming again, when that component's object
 // is deactivated or destroyed, or when StopTask/StopAllTasks is called.
+// Pitfall (g++ 12): a co_await on a temporary that owns something (a WaitUntil predicate
+// with captures) can destroy that temporary twice. Name it first:
+//   WaitUntil ready{[this] { return loaded; }};
+//   co_await ready;
 // Pitfall: a lambda coroutine's captures live in the lambda object, not in the coroutine
 // frame; start tasks from member functions or free functions taking arguments by value.
 #pragma once
@@ -61,27 +65,29 @@ struct TaskPromise {
   void return_void() {}
   void unhandled_exception() { std::terminate(); }
 
-  std::suspend_always await_transform(NextFrame) {
+  std::suspend_always await_transform(const NextFrame&) {
     wait = WaitKind::NextFrame;
     return {};
   }
-  std::suspend_always await_transform(EndOfFrame) {
+  std::suspend_always await_transform(const EndOfFrame&) {
     wait = WaitKind::EndOfFrame;
     return {};
   }
-  std::suspend_always await_transform(WaitForSeconds w) {
+  std::suspend_always await_transform(const WaitForSeconds& w) {
     wait = WaitKind::GameTime;
     waitSeconds = w.seconds;
     return {};
   }
-  std::suspend_always await_transform(WaitForSecondsRealtime w) {
+  std::suspend_always await_transform(const WaitForSecondsRealtime& w) {
     wait = WaitKind::RealTime;
     waitSeconds = w.seconds;
     return {};
   }
-  std::suspend_always await_transform(WaitUntil w) {
+  // Awaitables are taken by reference: g++ 12 destroys by-value temporaries of a co_await
+  // expression twice.
+  std::suspend_always await_transform(const WaitUntil& w) {
     wait = WaitKind::Until;
-    until = std::move(w.predicate);
+    until = w.predicate;
     return {};
   }
   std::suspend_always await_transform(Task&& child);

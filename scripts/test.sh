@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Ore Rush and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 300

@@ -1,0 +1,100 @@
+// The orerush program from the outside: headless runs, the report, the store dump and
+// command-line errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+// Runs the program with `args` (shell-quoted by the caller), capturing stdout and stderr.
+Result RunProgram(const std::string& args) {
+  std::string cmd = std::string("'") + ORERUSH_BINARY + "' " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("orerush-e2e-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Save() const { return "--save-dir '" + (dir / "save").string() + "'"; }
+  nlohmann::json Report() const {
+    std::ifstream in(dir / "report.json");
+    return nlohmann::json::parse(in);
+  }
+  fs::path dir;
+};
+
+TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
+  Result r = RunProgram("--headless --seconds 3 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
+                          "weapon_lv", "mining_pick_lv", "helper_lv", "analytics", "frames", "sim_seconds",
+                          "wall_seconds", "error"})
+    EXPECT_TRUE(rep.contains(key)) << key;
+  EXPECT_EQ(rep["level"], 1);
+  EXPECT_EQ(rep["frames"], 180);
+  EXPECT_NEAR(rep["sim_seconds"].get<double>(), 3.0, 1e-3);
+  EXPECT_TRUE(rep["error"].is_null());
+  ASSERT_TRUE(rep["analytics"].is_array());
+  EXPECT_NE(std::find(rep["analytics"].begin(), rep["analytics"].end(), "loading_level_1"), rep["analytics"].end());
+  EXPECT_EQ(rep["wallet"].size(), 16u);
+}
+
+TEST_F(ProgramTest, StoreDumpShowsTheFirstStartAndASecondStartChangesNothing) {
+  ASSERT_EQ(RunProgram("--headless --frames 150 " + Save()).code, 0);
+  Result first = RunProgram("store dump " + Save());
+  ASSERT_EQ(first.code, 0) << first.out;
+  nlohmann::json dump = nlohmann::json::parse(first.out);
+  EXPECT_EQ(dump["player_use_skin_id"], "1000");
+  EXPECT_FALSE(dump.contains("level"));
+  nlohmann::json player = nlohmann::json::parse(dump["playerData"].get<std::string>());
+  EXPECT_EQ(player["helper_lv"], 0);
+  ASSERT_EQ(RunProgram("--headless --frames 150 " + Save()).code, 0);
+  EXPECT_EQ(RunProgram("store dump " + Save()).out, first.out);
+}
+
+TEST_F(ProgramTest, BadCommandLinesExitWithCodeTwoAndOneLine) {
+  std::ofstream(dir / "file") << "x";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"--headless --seconds", "--seconds needs a value"},
+      {"--headless --frames ten", "--frames needs a whole number"},
+      {"--headless --seconds 1 --frames 2", "not both"},
+      {"store", "missing store command"},
+      {"store list", "unknown store command"},
+      {"--headless --frames 1 --save-dir '" + (dir / "file").string() + "'", "cannot use save directory"},
+      {"--headless --frames 1 --data-path '" + dir.string() + "'", "no assets folder"},
+  };
+  for (const auto& [args, message] : cases) {
+    Result r = RunProgram(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+  }
+}
+
+}  // namespace

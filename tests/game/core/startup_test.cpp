@@ -1,0 +1,173 @@
+// The start-up sequence and the stored player state.
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "game/core/game_data.h"
+#include "game/core/game_main.h"
+#include "game/core/generic_bases.h"
+#include "game/core/local_strongth.h"
+#include "game/map/map_controller.h"
+#include "game/mining/node_pool.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using testing::GameFixture;
+
+std::vector<std::pair<std::string, std::string>> Dump(engine::KeyValueStore& store) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (auto& e : store.All()) out.emplace_back(e.key, e.text);
+  return out;
+}
+
+TEST(StartupTest, FreshStartRunsAllStepsAndSendsTheFirstLevelEvent) {
+  GameFixture g;
+  g.world->LoadScene(kEntrySceneIndex);
+  g.Frames(60);  // the entry scene hands over after 1.5 s
+  EXPECT_EQ(g.world->Find("game/GameMain"), nullptr);
+  g.Frames(40);
+  engine::GameObject* main = g.world->Find("game/GameMain");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->GetComponent<GameMain>()->stepsDone(), 15);
+  EXPECT_EQ(g.session->analyticsLog(), std::vector<std::string>{"loading_level_1"});
+  EXPECT_NE(g.world->Find("CatchBox"), nullptr);
+  EXPECT_EQ(MapController::Instantce().view, g.world->Find("game/MapView")->GetComponent<MapView>());
+  EXPECT_EQ(GameData::Instantce().gmaeState, GmaeState::Over);
+}
+
+TEST(StartupTest, StoredLaterLevelSendsNothing) {
+  GameFixture g;
+  g.store->SetInt("level", 2);
+  g.StartGame();
+  EXPECT_EQ(GameData::Instantce().level, 2);
+  EXPECT_TRUE(g.session->analyticsLog().empty());
+}
+
+TEST(PlayerStateTest, FirstStartWritesNormalisedRecordsAndSecondStartChangesNothing) {
+  GameFixture g;
+  g.StartGame();
+  EXPECT_EQ(g.store->GetString("playerData"),
+            "{\n  \"player_lv\": 1,\n  \"helper_lv\": 0,\n  \"weapon_lv\": 1,\n  \"mining_pick_lv\": 1\n}");
+  std::string wallet = g.store->GetString("current_data");
+  EXPECT_EQ(wallet.rfind("{\n  \"Ore01\": 0,\n  \"Ore02\": 0,", 0), 0u);
+  EXPECT_NE(wallet.find("\"Ore16\": 0\n}"), std::string::npos);
+  EXPECT_EQ(g.store->GetString("player_use_skin_id"), "1000");
+  EXPECT_EQ(g.store->GetString("weapon_use_skin_id"), "2001");
+  EXPECT_EQ(g.store->GetString("minipick_use_skin_id"), "3001");
+  EXPECT_FALSE(g.store->HasKey("level"));
+  EXPECT_EQ(GameData::Instantce().level, 1);
+
+  auto before = Dump(*g.store);
+  g.Restart();
+  g.StartGame();
+  EXPECT_EQ(Dump(*g.store), before);
+  // The developer reset runs the set-up again in the same session: still unchanged.
+  GameData::Instantce().onSetUp();
+  EXPECT_EQ(Dump(*g.store), before);
+}
+
+TEST(PlayerStateTest, StoredValuesAreRestored) {
+  GameFixture g;
+  g.store->SetString("playerData", "{\"weapon_lv\": 4, \"helper_lv\": 2}");
+  g.store->SetString("current_data", "{\"Ore03\": 5, \"Ore20\": 9}");
+  g.store->SetString("lock_door", "");
+  g.store->SetString("lock_ore_list", "Ore01,Ore02,Ore01");
+  g.store->SetInt("sound_on", 0);
+  g.store->SetString("use_skin_id", "1");
+  g.store->SetString("player_use_skin_id", "1003");
+  g.store->SetString("weapon_use_skin_id", "2002");
+  g.store->SetString("minipick_use_skin_id", "3004");
+  g.StartGame();
+  GameData& d = GameData::Instantce();
+  EXPECT_EQ(d.weapon_lv, 4);
+  EXPECT_EQ(d.helper_lv, 2);
+  EXPECT_EQ(d.mining_pick_lv, 1);  // absent member: unchanged
+  ASSERT_EQ(d.current_data.size(), 16u);
+  EXPECT_EQ(d.current_data.Get("Ore03"), 5);
+  EXPECT_EQ(d.current_data.Get("Ore04"), 0);
+  EXPECT_FALSE(d.current_data.ContainsKey("Ore20"));
+  EXPECT_EQ(g.store->GetString("current_data").find("Ore20"), std::string::npos);
+  EXPECT_EQ(d.lock_door, std::vector<std::string>{""});  // one empty id, matching no door
+  EXPECT_EQ(d.lock_ore_list, (std::vector<std::string>{"Ore01", "Ore02", "Ore01"}));
+  EXPECT_EQ(d.sound_on, 0);
+  EXPECT_EQ(d.player_skin_id, "1003");
+  EXPECT_EQ(d.minipick_skin_id, "3004");
+}
+
+TEST(PlayerStateTest, RecordsThatDoNotParseAreTreatedAsAbsent) {
+  struct Case {
+    const char* playerData;
+    const char* currentData;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"not json", "{\"Ore01\": 3}", "\"playerData\" is not a JSON object"},
+      {"[1, 2]", "{\"Ore01\": 3}", "\"playerData\" is not a JSON object"},
+      {"{\"weapon_lv\": \"x\"}", "{\"Ore01\": 3}", "\"playerData\" member \"weapon_lv\" is not an integer"},
+      {"{\"weapon_lv\": 2.5}", "{\"Ore01\": 3}", "\"playerData\" member \"weapon_lv\" is not an integer"},
+      {"{}", "{\"Ore01\": \"lots\"}", "\"current_data\" member \"Ore01\" is not an integer"},
+      {"{}", "{\"Ore01\": 3", "\"current_data\" is not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    GameFixture g;
+    g.store->SetString("playerData", c.playerData);
+    g.store->SetString("current_data", c.currentData);
+    engine::LogCapture log;
+    g.StartGame();
+    EXPECT_TRUE(log.Contains(c.warning, engine::LogLevel::Warning)) << c.warning;
+    EXPECT_EQ(GameData::Instantce().weapon_lv, 1) << c.playerData;
+    EXPECT_EQ(GameData::Instantce().current_data.size(), 16u);
+    // The record is rewritten in its normal form.
+    EXPECT_EQ(g.store->GetString("playerData").rfind("{\n  \"player_lv\": 1,", 0), 0u);
+  }
+}
+
+TEST(PlayerStateTest, LevelOreListKeepsFirstAppearanceOrder) {
+  GameFixture g;
+  g.StartGame();
+  GameData& d = GameData::Instantce();
+  for (const char* ore : {"Ore02", "Ore01", "Ore02", "Ore03", "Ore01"}) d.SetLevelOreList(ore);
+  EXPECT_EQ(d.level_ore_list, (std::vector<std::string>{"Ore02", "Ore01", "Ore03"}));
+}
+
+TEST(SessionTest, ANewSessionStartsFromFreshSingletons) {
+  GameFixture g;
+  g.StartGame();
+  GameData::Instantce().weapon_lv = 7;
+  g.Restart();
+  EXPECT_EQ(GameData::Instantce().weapon_lv, 1);
+}
+
+TEST(SessionTest, SingletonComponentRepairsAMissingInstance) {
+  struct Gadget : SingletonComponent<Gadget> {};
+  GameFixture g;
+  engine::LogCapture log;
+  Gadget* first = Gadget::Instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(log.Contains("Gadgetis nothing", engine::LogLevel::Error));
+  EXPECT_EQ(Gadget::Instance(), first);
+  // A second one in the scene removes itself.
+  g.world->CreateObject("dup").AddComponent<Gadget>();
+  g.Frames(1);
+  EXPECT_EQ(g.world->Find("dup")->GetComponent<Gadget>(), nullptr);
+}
+
+TEST(LocalStrongthTest, ListConventions) {
+  GameFixture g;
+  LocalStrongth::SetListItem("skills", std::vector<SkillTag>{SkillTag::QLYJ, SkillTag::Enemy, SkillTag::Enemy});
+  EXPECT_EQ(LocalStrongth::GetStringItem("skills"), "QLYJ,Enemy,Enemy");
+  EXPECT_EQ(LocalStrongth::SplitEnumList<SkillTag>("skills", LocalStrongth::GetStringItem("skills")),
+            (std::vector<SkillTag>{SkillTag::QLYJ, SkillTag::Enemy, SkillTag::Enemy}));
+  LocalStrongth::SetListItem("counts", std::vector<int>{3, 0, 12});
+  EXPECT_EQ(LocalStrongth::GetStringItem("counts"), "3,0,12");
+  LocalStrongth::SetListItem("empty", std::vector<std::string>{});
+  EXPECT_EQ(LocalStrongth::SplitList(LocalStrongth::GetStringItem("empty")), std::vector<std::string>{""});
+  EXPECT_EQ(LocalStrongth::GetIntItem("absent"), 0);
+  EXPECT_EQ(LocalStrongth::GetStringItem("absent"), "");
+  LocalStrongth::DeleteAll();
+  EXPECT_FALSE(LocalStrongth::HasKey("counts"));
+}
+
+}  // namespace
+}  // namespace game
