@@ -186,37 +186,33 @@ struct Lerp3 {
 };
 }  // namespace
 
-TweenRef TweenManager::Move(Transform& t, const Vec3& to, float duration) {
-  auto c = std::make_unique<Core>();
+// A tween of one Vec3 property of a transform, from its value at start to `to`.
+template <class Get, class Set>
+std::unique_ptr<TweenManager::Core> VectorTween(Transform& t, const Vec3& to, float duration, Get get, Set set) {
+  auto c = std::make_unique<TweenManager::Core>();
   auto state = std::make_shared<Lerp3>(Lerp3{{}, to});
   Transform* tr = &t;
   c->target = t.gameObject().id();
   c->duration = duration;
-  c->begin = [tr, state] { state->from = tr->position(); };
-  c->apply = [tr, state](float e) { tr->SetPosition(state->at(e)); };
-  return Add(std::move(c));
+  c->begin = [tr, state, get] { state->from = get(*tr); };
+  c->apply = [tr, state, set](float e) { set(*tr, state->at(e)); };
+  return c;
+}
+
+TweenRef TweenManager::Move(Transform& t, const Vec3& to, float duration) {
+  return Add(VectorTween(
+      t, to, duration, [](Transform& x) { return x.position(); }, [](Transform& x, Vec3 v) { x.SetPosition(v); }));
 }
 
 TweenRef TweenManager::LocalMove(Transform& t, const Vec3& to, float duration) {
-  auto c = std::make_unique<Core>();
-  auto state = std::make_shared<Lerp3>(Lerp3{{}, to});
-  Transform* tr = &t;
-  c->target = t.gameObject().id();
-  c->duration = duration;
-  c->begin = [tr, state] { state->from = tr->localPosition(); };
-  c->apply = [tr, state](float e) { tr->SetLocalPosition(state->at(e)); };
-  return Add(std::move(c));
+  return Add(VectorTween(
+      t, to, duration, [](Transform& x) { return x.localPosition(); },
+      [](Transform& x, Vec3 v) { x.SetLocalPosition(v); }));
 }
 
 TweenRef TweenManager::Scale(Transform& t, const Vec3& to, float duration) {
-  auto c = std::make_unique<Core>();
-  auto state = std::make_shared<Lerp3>(Lerp3{{}, to});
-  Transform* tr = &t;
-  c->target = t.gameObject().id();
-  c->duration = duration;
-  c->begin = [tr, state] { state->from = tr->localScale(); };
-  c->apply = [tr, state](float e) { tr->SetLocalScale(state->at(e)); };
-  return Add(std::move(c));
+  return Add(VectorTween(
+      t, to, duration, [](Transform& x) { return x.localScale(); }, [](Transform& x, Vec3 v) { x.SetLocalScale(v); }));
 }
 
 TweenRef TweenManager::LocalRotate(Transform& t, const Vec3& eulerDegrees, float duration) {
