@@ -1,9 +1,75 @@
 #include "game/core/current_manager.h"
 
+#include "engine/log.h"
+#include "game/core/game_data.h"
 #include "game/core/game_session.h"
+#include "game/core/util.h"
+#include "game/map/map_controller.h"
+#include "game/progression/guide_controller.h"
+#include "game/progression/skin_controller.h"
+#include "game/services/quix_sdk_manager.h"
+#include "game/skills/skill_controller.h"
+#include "game/ui/main_ui_controller.h"
 
 namespace game {
 
+namespace {
+constexpr int kBlocksPerDrop = 30;
+constexpr int kMaxDropIndex = 7;  // drops 0..7: eight a level
+constexpr int64_t kSecondsBetweenDrops = 30;
+}  // namespace
+
 CurrentManager& CurrentManager::Instantce() { return GameSession::Current().Singleton<CurrentManager>(); }
+
+void CurrentManager::ChangeOreCurrent(const std::vector<std::string>& ore_id_list, const std::vector<int>& value_list,
+                                      bool is_up_ui) {
+  GameData& data = GameData::Instantce();
+  if (value_list.size() < ore_id_list.size())
+    engine::LogError("[CurrentManager] " + std::to_string(ore_id_list.size()) + " ore ids but only " +
+                     std::to_string(value_list.size()) + " values; the extra ids are ignored");
+  const size_t n = std::min(ore_id_list.size(), value_list.size());
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& id = ore_id_list[i];
+    if (int* amount = data.current_data.Find(id))
+      *amount += value_list[i];
+    else
+      data.current_data[id] = std::max(value_list[i], 0);
+    if (is_up_ui) MainUiController::Instantce().UpdateCurrentUi(id);
+  }
+  if (GuideModel::Instantce().guide_step == 2 && !value_list.empty() && value_list[0] > 0 &&
+      data.current_data.Get("Ore01") > 3) {
+    QuixSDKManager::Instance()->UmCustomeEvent("guide_level1_Ore");
+    GuideController::Instantce().ShowGuideByStep(3);
+  }
+  data.SaveCurrentData();
+}
+
+void CurrentManager::StartGame() {
+  minig_count = 0;
+  show_count = 0;
+  last_show_box_time = 0;
+  GameData& data = GameData::Instantce();
+  data.level_ore_list.clear();
+  data.level_skin_list.clear();
+  MainUiController::Instantce().StarGame();
+  MainUiController::Instantce().UpdateMineProgressBox(0);
+  data.bridgeMine_count = 0;
+  SkillModel::Instantce().lv_get_skill_count = 0;
+  SkillModel::Instantce().lv_get_skill_box_count = 0;
+  SkinModel::Instantce().use_try_skin_count = 0;
+  SkinModel::Instantce().watch_ad_get_skin = 0;
+  data.lv_des_enemy_count = 0;
+}
+
+void CurrentManager::CheckShowBox(const engine::Vec3& pos) {
+  ++minig_count;
+  if (minig_count < kBlocksPerDrop || show_count > kMaxDropIndex) return;
+  int64_t now = Util::Instantce().GetTimestampToSeconds();
+  if (now - last_show_box_time <= kSecondsBetweenDrops) return;
+  last_show_box_time = now;
+  minig_count = 0;
+  ++show_count;
+  MapController::Instantce().ShowSpecialPickaxe(pos);
+}
 
 }  // namespace game

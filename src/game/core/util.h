@@ -56,6 +56,8 @@ class Util {
 
   // Seconds since 1970-01-01 UTC, rounded to the nearest second (halves to even).
   int64_t GetTimestampToSeconds() const;
+  // Replaces the wall clock (milliseconds since 1970) for tests; nullptr restores it.
+  std::function<int64_t()> clockMillis;
   static int64_t RoundMillisToSeconds(int64_t millis);
 
   void systemCopyBuffer(const std::string& text) const;

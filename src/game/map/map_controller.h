@@ -4,6 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/math.h"
 
 namespace game {
 
@@ -29,6 +30,10 @@ class MapController {
   static MapController& Instantce();
   // Finds the view, links model and view, starts the map build, remembers the character.
   void onSetUp();
+
+  // Drops a special pickaxe box where a block was destroyed (filled in with level flow).
+  void ShowSpecialPickaxe(const engine::Vec3& /*pos*/) { ++special_pickaxe_shown; }
+  int special_pickaxe_shown = 0;
 
   MapView* view = nullptr;
   engine::GameObject* player() const { return player_.Get(); }

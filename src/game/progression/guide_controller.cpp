@@ -14,6 +14,9 @@ void GuideController::onSetUp() {
   if (GameData::Instantce().level == 1) ShowGuideByStep(1);
 }
 
-void GuideController::ShowGuideByStep(int step) { current_step = step; }
+void GuideController::ShowGuideByStep(int step) {
+  current_step = step;
+  GuideModel::Instantce().guide_step = step;
+}
 
 }  // namespace game

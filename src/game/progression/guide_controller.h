@@ -12,6 +12,7 @@ class GuideView : public engine::Component {
 class GuideModel {
  public:
   static GuideModel& Instantce();
+  int guide_step = 0;  // the tutorial step shown
 };
 
 class GuideController {

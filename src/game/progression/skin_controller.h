@@ -14,6 +14,8 @@ class SkinView : public engine::Component {
 class SkinModel {
  public:
   static SkinModel& Instantce();
+  int use_try_skin_count = 0;  // skins tried this level
+  int watch_ad_get_skin = 0;   // skins won by a video this level
 };
 
 class SkinController {

@@ -14,6 +14,8 @@ class SkillModel {
  public:
   static SkillModel& Instantce();
   void Init(SkillView* view) { view_ = view; }
+  int lv_get_skill_count = 0;      // skills taken this level
+  int lv_get_skill_box_count = 0;  // skill packages opened this level
 
  private:
   SkillView* view_ = nullptr;

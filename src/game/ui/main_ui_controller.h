@@ -1,6 +1,8 @@
 // MainUiController: the main HUD; MainUiView shows the wallet, levels and progress.
 #pragma once
 
+#include <string>
+
 #include "engine/component.h"
 
 namespace game {
@@ -16,6 +18,11 @@ class MainUiController {
   static MainUiController& Instantce();
   // Finds the view at "game/MainUiView".
   void onSetUp();
+
+  // HUD refreshes (filled in with the HUD).
+  void UpdateCurrentUi(const std::string& /*ore_id*/) {}
+  void StarGame() {}
+  void UpdateMineProgressBox(float /*progress*/) {}
 
   MainUiView* view = nullptr;
 };

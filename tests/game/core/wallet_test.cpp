@@ -1,0 +1,100 @@
+// The ore wallet and the special-drop rule.
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "game/core/current_manager.h"
+#include "game/core/game_data.h"
+#include "game/core/util.h"
+#include "game/map/map_controller.h"
+#include "game/progression/guide_controller.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using testing::GameFixture;
+
+struct WalletFixture : GameFixture {
+  WalletFixture() { StartGame(); }
+  GameData& data = GameData::Instantce();
+  CurrentManager& wallet = CurrentManager::Instantce();
+};
+
+TEST(WalletTest, CreditsDebitsAndNewIds) {
+  WalletFixture f;
+  struct Case {
+    const char* id;
+    int value;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Ore03", 5, 5},   // a fresh key at 0
+      {"Ore05", 2, 2},
+      {"Ore05", -3, -1},  // no lower bound: callers only debit what is held
+      {"Ore20", -4, 0},  // a new id starts at max(v, 0)
+      {"Ore21", 6, 6},
+  };
+  for (const Case& c : cases) {
+    f.wallet.ChangeOreCurrent({c.id}, {c.value}, true);
+    EXPECT_EQ(f.data.current_data.Get(c.id), c.expected) << c.id << " " << c.value;
+    // Stored at once, in the wallet's order.
+    EXPECT_NE(f.store->GetString("current_data").find("\"" + std::string(c.id) + "\": " + std::to_string(c.expected)),
+              std::string::npos);
+  }
+  // An id outside the sixteen stays in memory and in the record, and is dropped at the next start.
+  f.Restart();
+  f.StartGame();
+  EXPECT_FALSE(GameData::Instantce().current_data.ContainsKey("Ore21"));
+  EXPECT_EQ(GameData::Instantce().current_data.Get("Ore03"), 5);
+}
+
+TEST(WalletTest, ShortValueListIsAnErrorNotACrash) {
+  WalletFixture f;
+  engine::LogCapture log;
+  f.wallet.ChangeOreCurrent({"Ore01", "Ore02"}, {4}, true);
+  EXPECT_EQ(f.data.current_data.Get("Ore01"), 4);
+  EXPECT_EQ(f.data.current_data.Get("Ore02"), 0);
+  EXPECT_TRUE(log.Contains("only 1 values", engine::LogLevel::Error));
+}
+
+TEST(WalletTest, FourthOre01OnGuideStepTwoMovesTheTutorialOn) {
+  WalletFixture f;
+  GuideModel::Instantce().guide_step = 2;
+  f.session->analyticsLog().clear();
+  for (int i = 0; i < 3; ++i) f.wallet.ChangeOreCurrent({"Ore01"}, {1}, true);
+  EXPECT_TRUE(f.session->analyticsLog().empty());
+  f.wallet.ChangeOreCurrent({"Ore01"}, {1}, true);
+  EXPECT_EQ(f.session->analyticsLog(), std::vector<std::string>{"guide_level1_Ore"});
+  EXPECT_EQ(GuideModel::Instantce().guide_step, 3);
+}
+
+TEST(WalletTest, SpecialDropsNeedThirtyBlocksAndThirtySecondsAndStopAtEight) {
+  WalletFixture f;
+  int64_t nowMs = 1'700'000'000'000;
+  Util::Instantce().clockMillis = [&] { return nowMs; };
+  MapController& map = MapController::Instantce();
+  auto mine = [&](int blocks) {
+    for (int i = 0; i < blocks; ++i) f.wallet.CheckShowBox({0, 0, 0});
+  };
+  mine(29);
+  EXPECT_EQ(map.special_pickaxe_shown, 0);
+  mine(1);
+  EXPECT_EQ(map.special_pickaxe_shown, 1);  // the first needs only the blocks
+  mine(30);
+  EXPECT_EQ(map.special_pickaxe_shown, 1);  // too soon
+  EXPECT_EQ(f.wallet.minig_count, 30);
+  nowMs += 31'000;
+  mine(1);  // the counter kept growing: one block is enough now
+  EXPECT_EQ(map.special_pickaxe_shown, 2);
+  for (int drop = 3; drop <= 10; ++drop) {
+    nowMs += 31'000;
+    mine(30);
+  }
+  EXPECT_EQ(map.special_pickaxe_shown, 8);
+  f.wallet.StartGame();
+  EXPECT_EQ(f.wallet.show_count, 0);
+  EXPECT_EQ(f.wallet.last_show_box_time, 0);
+}
+
+}  // namespace
+}  // namespace game
