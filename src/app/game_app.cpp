@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/input.h"
 #include "engine/random.h"
+#include "engine/ui_system.h"
 #include "game/scenes.h"
+#include "game/services/desktop_services.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -33,15 +36,18 @@ std::string SaveDirectory(const std::string& option) {
 }
 
 GameApp::~GameApp() {
-  // The session's singletons may touch the world; the world's objects may touch the
-  // session: end the scene first, then the session, then the rest.
-  if (world_) world_.reset();
-  session_.reset();
+  // The file reader posts its replies into the world's queue: it goes first. The world's
+  // objects may still use the session as they are destroyed: the world goes before it.
   files_.reset();
+  world_.reset();
+  session_.reset();
   store_.reset();
+  ownDevice_.reset();  // the device pulls the mixer: it goes first
+  ownMixer_.reset();
 }
 
-bool GameApp::Init(const Options& options, const std::string& argv0, std::string* error) {
+bool GameApp::Init(const Options& options, const std::string& argv0, std::string* error, engine::AudioMixer* mixer,
+                   engine::AudioDevice* device) {
   std::string dataPath = FindDataPath(options.dataPath, argv0);
   if (dataPath.empty()) {
     *error = options.dataPath.empty() ? "cannot find the game's assets folder; pass --data-path DIR"
@@ -62,9 +68,20 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
   engine::Random::InitState(seed);
 
   world_ = std::make_unique<engine::World>();
+  if (!mixer) {
+    ownMixer_ = std::make_unique<engine::AudioMixer>();
+    ownDevice_ = std::make_unique<engine::NullAudioDevice>(*ownMixer_);
+    mixer = ownMixer_.get();
+    device = ownDevice_.get();
+  }
+  world_->AddSystem<engine::UiSystem>(*world_);
+  world_->AddSystem<engine::Input>(*world_);
+  world_->AddSystem<engine::AudioSystem>(*world_, *mixer, device);
   files_ = std::make_unique<engine::PackagedFiles>(dataPath, world_->mainThread());
   session_ = std::make_unique<game::GameSession>(*world_, *store_, *files_);
   game::RegisterScenes(*world_);
+  // The desktop stand-in for the phone's ad and analytics services (settings.json, --ads, --channel).
+  if (!game::SetUpDesktopServices(*session_, saveDir_, options.ads, options.channel, error)) return false;
   world_->LoadScene(game::kEntrySceneIndex);
   return true;
 }

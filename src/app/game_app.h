@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "engine/audio.h"
 #include "engine/packaged_files.h"
 #include "engine/store.h"
 #include "engine/world.h"
@@ -24,9 +25,12 @@ class GameApp {
   GameApp() = default;
   ~GameApp();
 
-  // Opens the store and builds the world on the entry scene. On failure returns false
-  // with a one-line error (exit code 2).
-  bool Init(const Options& options, const std::string& argv0, std::string* error);
+  // Opens the store and builds the world on the entry scene, with the engine's UI, input
+  // and audio systems. Sound goes to `mixer` pulled by `device` (both outlive this object);
+  // without them (headless) the app keeps its own mixer on a null device. On failure
+  // returns false with a one-line error (exit code 2).
+  bool Init(const Options& options, const std::string& argv0, std::string* error,
+            engine::AudioMixer* mixer = nullptr, engine::AudioDevice* device = nullptr);
 
   void Frame(float realDeltaSeconds) { world_->Step(realDeltaSeconds); }
   engine::World& world() { return *world_; }
@@ -35,6 +39,8 @@ class GameApp {
 
  private:
   std::string saveDir_;
+  std::unique_ptr<engine::AudioMixer> ownMixer_;
+  std::unique_ptr<engine::AudioDevice> ownDevice_;
   std::unique_ptr<engine::KeyValueStore> store_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::PackagedFiles> files_;

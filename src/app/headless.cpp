@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "engine/services_host.h"
 #include "engine/store.h"
 #include "game/core/run_report.h"
 
@@ -31,13 +32,23 @@ int RunHeadless(const Options& options, const std::string& argv0) {
       static_cast<uint64_t>(std::llround(options.seconds.value_or(kDefaultSeconds) / kFrame)));
 
   auto start = std::chrono::steady_clock::now();
-  for (uint64_t i = 0; i < frames; ++i) game.Frame(kFrame);
+  for (uint64_t i = 0; i < frames; ++i) {
+    game.Frame(kFrame);
+    // The native side was asked to close the application (its exit request).
+    if (const auto* host = engine::FindServicesHost(game.world()); host && host->quitRequested()) break;
+    // Broken content: stop before the game starts on it.
+    if (!game::StartErrors().empty()) break;
+  }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   game::RunStats stats;
   stats.frames = game.world().time().frameCount;
   stats.sim_seconds = game.world().time().time;
   stats.wall_seconds = wall;
+  for (const std::string& line : game::StartErrors()) {
+    std::fprintf(stderr, "orerush: %s\n", line.c_str());
+    stats.error += (stats.error.empty() ? "" : "\n") + line;
+  }
   nlohmann::ordered_json report = game::BuildRunReport(stats);
   if (!options.reportPath.empty()) {
     std::ofstream out(options.reportPath);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content_check.h"
 #include "app/headless.h"
 #include "app/options.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   }
   switch (options->mode) {
     case app::Mode::StoreDump: return app::RunStoreDump(*options);
+    case app::Mode::ContentCheck: return app::RunContentCheck(*options, argv[0]);
     case app::Mode::Headless: return app::RunHeadless(*options, argv[0]);
     case app::Mode::Window:
 #ifdef ORERUSH_APP_WINDOW

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/services/game_setting.h"
+
 namespace app {
 namespace {
 
@@ -25,9 +27,11 @@ bool ParseSeconds(const std::string& s, double* out) {
 
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
+         "               [--ads ready|none|offline] [--channel NAME]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--report FILE]\n"
-         "       orerush store dump [--save-dir DIR]\n";
+         "               [--report FILE] [--ads ready|none|offline] [--channel NAME]\n"
+         "       orerush store dump [--save-dir DIR]\n"
+         "       orerush content check [--data-path DIR]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -43,6 +47,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   } else if (!args.empty() && args[0] == "store") {
     *error = "missing store command (expected: store dump)";
     return std::nullopt;
+  } else if (!args.empty() && args[0] == "content") {
+    if (args.size() < 2 || args[1] != "check") {
+      *error = args.size() < 2 ? "missing content command (expected: content check)"
+                               : "unknown content command '" + args[1] + "' (expected: content check)";
+      return std::nullopt;
+    }
+    o.mode = Mode::ContentCheck;
+    i = 2;
   }
 
   for (; i < args.size(); ++i) {
@@ -56,6 +68,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return true;
     };
     std::string v;
+    if (o.mode == Mode::ContentCheck) {
+      if (a != "--data-path") {
+        *error = "option " + a + " does not apply to 'content check'";
+        return std::nullopt;
+      }
+      if (!value(&o.dataPath)) return std::nullopt;
+      continue;
+    }
     if (a == "--headless" && o.mode != Mode::StoreDump) {
       o.mode = Mode::Headless;
     } else if (a == "--save-dir") {
@@ -89,6 +109,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.seed = n;
     } else if (a == "--data-path") {
       if (!value(&o.dataPath)) return std::nullopt;
+    } else if (a == "--ads") {
+      if (!value(&o.ads)) return std::nullopt;
+      if (o.ads != "ready" && o.ads != "none" && o.ads != "offline") {
+        *error = "--ads must be ready, none or offline, not '" + o.ads + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--channel") {
+      game::ChannelType channel;
+      if (!value(&o.channel)) return std::nullopt;
+      if (!game::ParseChannelType(o.channel, &channel)) {
+        *error = "unknown channel '" + o.channel + "' (expected one of " + game::ChannelNames() + ")";
+        return std::nullopt;
+      }
     } else if (a == "--report") {
       if (!value(&o.reportPath)) return std::nullopt;
     } else if (a == "--screenshot") {

@@ -8,7 +8,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, StoreDump };
+enum class Mode { Window, Headless, StoreDump, ContentCheck };
 
 struct Options {
   Mode mode = Mode::Window;
@@ -19,6 +19,8 @@ struct Options {
   std::string dataPath;            // --data-path DIR (default: found next to the program)
   std::string reportPath;          // --report FILE
   std::string screenshotPath;      // --screenshot FILE
+  std::string ads;                 // --ads ready|none|offline (desktop ad stand-in; "" = settings)
+  std::string channel;             // --channel NAME (app-store channel; "" = settings, else NoAd)
 };
 
 // Parses argv. On a bad command line returns nullopt and sets `error` to one line.

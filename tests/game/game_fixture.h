@@ -15,11 +15,16 @@ namespace game::testing {
 struct GameFixture {
   std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  engine::PackagedFiles files{ORERUSH_SOURCE_DIR, world->mainThread()};
-  std::unique_ptr<GameSession> session = std::make_unique<GameSession>(*world, *store, files);
+  std::unique_ptr<engine::PackagedFiles> files =
+      std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
+  std::unique_ptr<GameSession> session = std::make_unique<GameSession>(*world, *store, *files);
 
   GameFixture() { RegisterScenes(*world); }
-  ~GameFixture() {
+  ~GameFixture() { TearDown(); }
+  // The file reader first (its replies go into the world's queue), then the scene, then
+  // the session its objects may still use while they are destroyed.
+  void TearDown() {
+    files.reset();
     world.reset();
     session.reset();
   }
@@ -34,10 +39,10 @@ struct GameFixture {
   }
   // A new session (fresh singletons) over the same store: a second start of the game.
   void Restart() {
-    world.reset();
-    session.reset();
+    TearDown();
     world = std::make_unique<engine::World>();
-    session = std::make_unique<GameSession>(*world, *store, files);
+    files = std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
+    session = std::make_unique<GameSession>(*world, *store, *files);
     RegisterScenes(*world);
   }
 };

@@ -4,6 +4,20 @@
 #include "game/core/game_session.h"
 
 namespace game {
+namespace {
+struct StartErrorList {
+  std::vector<std::string> lines;
+};
+}  // namespace
+
+void ReportStartError(std::string line) {
+  GameSession::Current().Singleton<StartErrorList>().lines.push_back(std::move(line));
+}
+
+const std::vector<std::string>& StartErrors() {
+  static const std::vector<std::string> none;
+  return GameSession::HasCurrent() ? GameSession::Current().Singleton<StartErrorList>().lines : none;
+}
 
 nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   using Json = nlohmann::ordered_json;

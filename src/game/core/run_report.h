@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,5 +17,13 @@ struct RunStats {
 
 // Every key is present from the start; values the game has not reached are 0, empty or null.
 nlohmann::ordered_json BuildRunReport(const RunStats& stats);
+
+// Start errors: problems that stop the game from starting on broken data (a content file
+// that does not read, a record that does not fit). Reported as one line each ("file: where:
+// what"), kept for the current game session; the headless runner ends with exit code 3 and
+// these lines, the window shows them instead of the game.
+void ReportStartError(std::string line);
+// The lines reported in the current session, oldest first (empty without a session).
+const std::vector<std::string>& StartErrors();
 
 }  // namespace game

@@ -2,9 +2,14 @@
 // current map's bookkeeping, and MapView, which builds the map in the scene.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
+#include "game/core/tables/level_records.h"
 
 namespace game {
 
@@ -14,6 +19,8 @@ class MapView : public engine::Component {
  public:
   // Requests the level grid file and schedules the building of the current level.
   void Init();
+  // Fetches a packaged file as a task of this view; the callback runs on the main thread.
+  void GetFile(const std::string& url, std::function<void(bool, std::string)> callback);
   MapModel* model = nullptr;
   // The character object the map places on the start line.
   engine::WeakRef<engine::GameObject> player;
@@ -23,6 +30,13 @@ class MapModel {
  public:
   static MapModel& Instantce();
   MapView* view = nullptr;
+
+  // The parsed level grid file, loaded once per run.
+  std::vector<BlockDataArr> levelMapDatas;
+  // Calls back with levelMapDatas, fetching and parsing the file first if needed. A fetch
+  // or parse failure is reported as a start error (the run cannot go on without levels)
+  // and the callback does not run.
+  void GetLevelMapDatas(std::function<void(const std::vector<BlockDataArr>&)> callback);
 };
 
 class MapController {

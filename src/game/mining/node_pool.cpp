@@ -1,16 +1,66 @@
 #include "game/mining/node_pool.h"
 
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/world.h"
 
 namespace game {
 
 void NodePool::onSetUp() {
   instance = this;
-  if (!catchBox_) {
-    engine::GameObject& box = world().CreateObject("CatchBox");
-    box.SetActive(false);  // parked objects stay out of the world
-    catchBox_ = box;
+  if (!CatchBox) CatchBox = world().CreateObject("CatchBox");
+}
+
+std::vector<engine::WeakRef<engine::GameObject>>& NodePool::StoreFor(std::string_view name) {
+  auto it = obj_pool.find(name);
+  if (it == obj_pool.end()) it = obj_pool.emplace(std::string(name), std::vector<engine::WeakRef<engine::GameObject>>{}).first;
+  return it->second;
+}
+
+engine::GameObject& NodePool::getObj(std::string_view name, std::string_view obj, engine::Transform* parent) {
+  auto& store = StoreFor(name);
+  engine::GameObject* go = nullptr;
+  while (!go && !store.empty()) {
+    go = store.back().Get();
+    store.pop_back();
+    if (go && go->destroyPending()) go = nullptr;  // destroyed while parked
   }
+  if (go)
+    if (auto* entry = go->GetComponent<NodePoolEntry>()) entry->parked = false;
+  if (!go) go = &world().Instantiate(obj, parent);
+  go->SetActive(true);
+  return *go;
+}
+
+void NodePool::putObj(std::string_view name, engine::GameObject& obj) {
+  auto& store = StoreFor(name);
+  obj.SetActive(false);
+  engine::GameObject* box = CatchBox.Get();
+  if (!box) {
+    engine::LogError("[NodePool] putObj(\"" + std::string(name) + "\") before onSetUp: '" + obj.name() +
+                     "' is only deactivated");
+    return;
+  }
+  if (obj.transform().parent() != &box->transform()) obj.transform().SetParent(&box->transform());
+  // Whether it is stored is kept on the object, not read from its parent: an object taken
+  // and handed back without being re-parented is still stored, and one moved away while
+  // parked is not stored twice.
+  auto* entry = obj.GetComponent<NodePoolEntry>();
+  if (!entry) entry = &obj.AddComponent<NodePoolEntry>();
+  if (entry->parked) return;
+  entry->parked = true;
+  store.push_back(obj);
+}
+
+size_t NodePool::StoredCount(std::string_view name) const {
+  auto it = obj_pool.find(name);
+  if (it == obj_pool.end()) return 0;
+  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const auto& ref) {
+    engine::GameObject* g = ref.Get();
+    return g && !g->destroyPending();
+  }));
 }
 
 }  // namespace game

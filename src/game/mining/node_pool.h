@@ -1,29 +1,64 @@
-// NodePool: keyed stores of inactive objects parked under the "CatchBox" node.
+// NodePool: keyed stores of inactive objects parked under one node, "CatchBox", filled on
+// demand and handed out last in, first out. It serves the map (blocks, mountains, doors,
+// walls, smoke), enemies, pickups and UI tokens.
+//
+// Keys in use: "minigBlock", "mountain", "door_door", "door_obj", "smoke_obj",
+// "effect_dead", "specialPickaxe", "specialOre", "specialMagnet", "hpPackage", "tip_fly",
+// "minefly_obj", "materail_item"; walls, enemies and reward packages are stored under
+// their object's name. Main thread only.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "game/core/tables/serial_dict.h"
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace game {
 
 class NodePool : public engine::Component {
  public:
-  static inline NodePool* instance = nullptr;
+  // The pool in use; set by onSetUp (null before it and once the pool is gone).
+  static inline engine::WeakRef<NodePool> instance;
 
-  // Publishes the pool and creates its holder object "CatchBox".
+  // Step 1 of the start-up: publishes the pool and creates the parking node "CatchBox" (a
+  // new, empty, active scene root). A second call keeps the node it has.
   void onSetUp();
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
 
-  engine::GameObject* catchBox() const { return catchBox_.Get(); }
+  // An active object for key `name`: the most recently stored one, or a new instance of the
+  // template `obj` under `parent` when the store is empty. A reused object stays under the
+  // parking node; the caller re-parents it.
+  engine::GameObject& getObj(std::string_view name, std::string_view obj, engine::Transform* parent);
+  // Deactivates `obj`, moves it under the parking node and stores it under key `name`. An
+  // object that is already stored is not stored again (so storing twice keeps it once).
+  void putObj(std::string_view name, engine::GameObject& obj);
+
+  engine::GameObject* catchBox() const { return CatchBox.Get(); }
+  // Objects parked under `name` (tests and the developer panel).
+  size_t StoredCount(std::string_view name) const;
 
  private:
-  engine::WeakRef<engine::GameObject> catchBox_;
+  std::vector<engine::WeakRef<engine::GameObject>>& StoreFor(std::string_view name);
+
+  engine::WeakRef<engine::GameObject> CatchBox;
+  // Newest last.
+  std::unordered_map<std::string, std::vector<engine::WeakRef<engine::GameObject>>, detail::DictHash<std::string>,
+                     std::equal_to<>>
+      obj_pool;
+};
+
+// Marks an object the node pool has stored (added on its first putObj).
+class NodePoolEntry : public engine::Component {
+ public:
+  bool parked = false;  // in a store, waiting to be taken
 };
 
 }  // namespace game

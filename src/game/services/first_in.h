@@ -1,5 +1,7 @@
-// FirstIn: the entry scene's component. It hands over to the game scene 1.5 s after it
-// is created.
+// FirstIn: the entry scene's component. Installs the login and SDK-start handlers, asks
+// for the splash ad once per run, and loads the game scene 1.5 s (game time) after its
+// creation. A single instance is kept across scene loads; should the entry scene load again,
+// the kept one hands over to the game scene again and the new one removes itself.
 #pragma once
 
 #include "engine/component.h"
@@ -10,6 +12,10 @@ class FirstIn : public engine::Component {
  public:
   static constexpr float kGameSceneDelay = 1.5f;
   void Awake() override;
+
+ private:
+  void InstallHandlers();
+  void ScheduleGameScene();
 };
 
 }  // namespace game

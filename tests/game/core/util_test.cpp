@@ -130,9 +130,9 @@ TEST(UtilTest, FileFetchAnswersOnTheMainThread) {
   fs::create_directories(dir / "assets/Table");
   std::ofstream(dir / "assets/Table/x.json") << "[1]";
   GameFixture g;
-  engine::PackagedFiles files(dir.string(), g.world->mainThread());
   g.session = nullptr;
-  g.session = std::make_unique<GameSession>(*g.world, *g.store, files);
+  g.files = std::make_unique<engine::PackagedFiles>(dir.string(), g.world->mainThread());
+  g.session = std::make_unique<GameSession>(*g.world, *g.store, *g.files);
   EXPECT_EQ(Util::Instantce().getUri("Table/x.json"), "jar:file://" + dir.string() + "!/assets/Table/x.json");
 
   auto& f = g.world->CreateObject("f").AddComponent<Fetcher>();
@@ -147,8 +147,7 @@ TEST(UtilTest, FileFetchAnswersOnTheMainThread) {
   std::sort(f.replies.begin(), f.replies.end());
   EXPECT_EQ(f.replies[0], (std::pair<bool, std::string>{false, "err"}));
   EXPECT_EQ(f.replies[1], (std::pair<bool, std::string>{true, "[1]"}));
-  g.world.reset();
-  g.session.reset();
+  g.TearDown();
   fs::remove_all(dir);
 }
 

@@ -38,7 +38,7 @@ class Joystick : public Component {
   void OnMove(int id, Vec2 screenPx);
   void OnRelease(int id);
 
-  void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 

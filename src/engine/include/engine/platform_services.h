@@ -19,9 +19,11 @@ namespace engine {
 // Where the default font (WenQuanYi Micro Hei) is looked for, in order.
 std::vector<std::string> DefaultFontPaths();
 
-// Opens `fontPath`, or the first default path that exists when it is empty. On failure
-// returns nullptr and sets *error (if given) to one line naming every path tried.
-std::unique_ptr<TextShaper> CreateTextShaper(const std::string& fontPath = "", std::string* error = nullptr);
+// Opens `fontPath` if given, else (or when it fails, unless fallBackToDefaults is false) the
+// first default path that opens; a fallback is logged as a warning. On failure returns
+// nullptr and sets *error (if given) to one line naming every path tried.
+std::unique_ptr<TextShaper> CreateTextShaper(const std::string& fontPath = "", std::string* error = nullptr,
+                                             bool fallBackToDefaults = true);
 
 // Sizes FeedSdlEvent needs to turn event coordinates into drawable pixels.
 struct SdlInputMetrics {

@@ -104,8 +104,10 @@ MeshRenderer& AddPart(GameObject& parent, std::string name, std::shared_ptr<cons
 // warm light from above and behind the camera's usual view.
 class DirectionalLight final : public Component {
  public:
-  Color color{1.f, 0.95f, 0.86f, 1};
-  float intensity = 1.f;
+  static constexpr Color kDefaultColor{1.f, 0.95f, 0.86f, 1};  // also used when no light is active
+  static constexpr float kDefaultIntensity = 0.7f;
+  Color color = kDefaultColor;
+  float intensity = kDefaultIntensity;
   // Direction the light travels (the transform's forward), world space.
   Vec3 direction() const;
 
@@ -139,8 +141,8 @@ class Outline final : public Component {
 struct RenderSettings {
   Color clearColor = Color::RGB(0x9fd8f5);
   // Hemisphere ambient: surfaces facing up get `ambientSky`, facing down `ambientGround`.
-  Color ambientSky = Color::RGB(0x8c94b8);
-  Color ambientGround = Color::RGB(0x6e5a50);
+  Color ambientSky = Color::RGB(0x7a7f9e);
+  Color ambientGround = Color::RGB(0x5c4d47);
   bool fog = true;
   Color fogColor = Color::RGB(0x9fd8f5);
   float fogStart = 30.f;  // world units from the camera
@@ -149,7 +151,7 @@ struct RenderSettings {
   // the ground; it fades out as the caster rises `shadowFadeHeight` above the ground.
   Color shadowColor{0.12f, 0.08f, 0.16f, 0.45f};
   float shadowFadeHeight = 3.f;
-  float shadowSizeScale = 1.15f;  // disc radius / the caster's horizontal half size
+  float shadowSizeScale = 1.4f;  // disc radius / the caster's horizontal half size
   // Ground height under a point; null means the plane y = groundY.
   std::function<float(const Vec3&)> groundHeightAt;
   float groundY = 0.f;

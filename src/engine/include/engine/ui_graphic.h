@@ -111,7 +111,9 @@ class Image : public Graphic {
 
 // Children draw only inside this node's shape: the shape of its first Graphic (a sprite's
 // transparent texels are left out by the renderer's alpha test), or its rect when it has
-// none. Masks nest up to 255 deep.
+// none. Masks nest up to 255 deep. In the draw list the shape is one PushMask run (drawn in
+// its colour, or transparent when not shown), the children test the new depth, and a
+// PopMask over the same triangles erases it after them.
 class Mask : public Component {
  public:
   // false: the shape only clips, the graphic itself is not shown.

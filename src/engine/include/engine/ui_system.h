@@ -29,6 +29,9 @@
 
 namespace engine {
 
+struct UiFrame;
+struct Time;
+
 class Toasts {
  public:
   struct Entry {
@@ -45,6 +48,7 @@ class Toasts {
 
  private:
   friend class UiSystem;
+  const Time* time_ = nullptr;
   std::deque<Entry> recent_;
   float showFor_ = 0;
   bool pending_ = false;  // shown since the UiSystem last looked
@@ -93,14 +97,14 @@ class UiSystem : public WorldSystem {
   void RemoveCanvas(Canvas& c);
 
  private:
-  struct Frame;
   struct PointerSlot {
     int id = -1;
     WeakRef<PointerHandler> handler;
   };
   void SortCanvases();
-  void DrawNode(GameObject& obj, const Frame& parent, const UiContext& ctx, int depth);
-  void RaycastNode(GameObject& obj, const Frame& parent, Vec2 canvasPoint, int maskTop);
+  void DrawNode(GameObject& obj, const UiFrame& parent, const UiContext& ctx, int depth);
+  void DrawContents(GameObject& obj, const UiFrame& frame, const UiContext& ctx, int depth);
+  void RaycastNode(GameObject& obj, const UiFrame& frame, Vec2 canvasPoint, bool clipOk, bool inMask, int depth);
   PointerHandler* HandlerOf(Graphic* g) const;
   PointerSlot* Slot(int id);
   void UpdateToast();
@@ -114,13 +118,8 @@ class UiSystem : public WorldSystem {
   std::unique_ptr<TextShaper> shaper_;
   TextureImage emptyGlyphs_;
   PointerSlot pointers_[10];
-  // Raycast scratch: mask shapes enclosing the node being tested, and the best hit so far.
-  struct MaskShape {
-    Affine2 toLocal;
-    Rect rect;
-  };
-  MaskShape maskStack_[32];
-  Graphic* hit_ = nullptr;
+  Affine2 canvasToScreen_;   // of the canvas being drawn
+  Graphic* hit_ = nullptr;   // raycast: topmost hit so far
   Toasts toasts_;
   WeakRef<GameObject> toastRoot_;
   WeakRef<Text> toastLabel_;

@@ -1,0 +1,91 @@
+#include "app/window/window_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/game_app.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform_services.h"
+#include "engine/ui_system.h"
+#include "engine/window_host.h"
+#include "game/core/run_report.h"
+
+namespace app {
+namespace {
+constexpr double kDefaultScreenshotSeconds = 3;
+constexpr float kScreenshotFrame = 1.f / 60.f;
+}  // namespace
+
+int RunWindow(const Options& options, const std::string& argv0) {
+  const bool screenshot = !options.screenshotPath.empty();
+  engine::WindowHost host;
+  std::string error;
+  engine::WindowConfig config;
+  if (!host.Open(config, &error)) {
+    std::fprintf(stderr, "orerush: cannot open the game window: %s\n", error.c_str());
+    return 1;
+  }
+  auto shaper = engine::CreateTextShaper("", &error);
+  if (!shaper) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 1;
+  }
+
+  // Sound lives outside the world: the device pulls the mixer from its own thread and both
+  // must outlive the world. A screenshot run stays silent.
+  engine::AudioMixer mixer;
+  std::unique_ptr<engine::AudioDevice> device;
+  if (screenshot)
+    device = std::make_unique<engine::NullAudioDevice>(mixer);
+  else
+    device = engine::OpenAudioDevice(mixer);
+
+  GameApp game;
+  if (!game.Init(options, argv0, &error, &mixer, device.get())) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
+  }
+  engine::World& world = game.world();
+  engine::UiSystem& ui = *world.GetSystem<engine::UiSystem>();
+  engine::Input& input = *world.GetSystem<engine::Input>();
+  ui.SetTextShaper(std::move(shaper));
+
+  const double runFor = options.seconds.value_or(kDefaultScreenshotSeconds);
+  auto last = std::chrono::steady_clock::now();
+  bool running = true;
+  while (running) {
+    const engine::SdlInputMetrics metrics{host.drawableWidth(), host.drawableHeight(), host.pixelScale()};
+    running = host.PollEvents([&](const void* e) { engine::FeedSdlEvent(e, input, metrics); });
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    // A screenshot run steps fixed frames so the picture does not depend on the machine.
+    if (screenshot) dt = kScreenshotFrame;
+    if (host.paused() && !screenshot) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;  // game time stands still while minimised or unfocused
+    }
+    ui.SetScreenSize(host.drawableWidth(), host.drawableHeight());
+    game.Frame(dt);
+    const engine::UiDrawList& list = ui.BuildDrawList();
+    host.Render(world, &list, &ui.glyphAtlas(), &ui.sprites().texture());
+
+    if (!game::StartErrors().empty()) {
+      for (const std::string& line : game::StartErrors()) std::fprintf(stderr, "orerush: %s\n", line.c_str());
+      return 3;
+    }
+    if (screenshot && world.time().time >= runFor) {
+      if (!host.SaveScreenshot(options.screenshotPath, &error)) {
+        std::fprintf(stderr, "orerush: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,128 @@
+// Collider components: the shapes of the collision world (see engine/physics.h).
+//
+//   Bounds           world axis-aligned bounds
+//   Collider         the common part: trigger flag, attached body, bounds
+//   BoxCollider      centre and size, in the object's local units
+//   SphereCollider   centre and radius
+//   CapsuleCollider  centre, radius, height and the local axis it lies along
+//
+// A collider is in the collision world while it is enabled and its object is active in the
+// hierarchy: it registers itself with PhysicsWorld::Get(world()) in OnEnable and leaves in
+// OnDisable (pair exits are raised then, see physics.h). Its pose is its transform's world
+// pose; sizes follow lossyScale per axis (a sphere's radius by the largest axis, a capsule's
+// radius by the larger of the two axes across it, its height by its own axis).
+//
+// A collider is moved by the Rigidbody on its object or on its nearest ancestor (the
+// "attached" body); without one it is static. The collision world re-reads moving colliders
+// every fixed step. Static colliders are re-read when added or changed through their
+// setters, and a few thousand per fixed step are checked for a new Transform::version() or
+// layer, so a static collider the game moves is seen within a few steps in a large world;
+// call SyncTransform() to make it count at once. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+struct Bounds {
+  Vec3 min{0};
+  Vec3 max{0};
+  Vec3 center() const { return (min + max) * 0.5f; }
+  Vec3 size() const { return max - min; }
+};
+
+class Collider : public Component {
+ public:
+  enum class Shape : uint8_t { Box, Sphere, Capsule };
+
+  ~Collider() override;
+
+  Shape shape() const { return shape_; }
+  // A trigger is not solid: it only reports enter/exit. Changing it mid-overlap ends or
+  // starts pairs at the next fixed step.
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool on);
+
+  // The enabled Rigidbody that moves this collider (own object first, then ancestors), or
+  // nullptr for a static collider or one not in the collision world.
+  Rigidbody* attachedRigidbody() const;
+  // World bounds as the collision world last read them; an empty box at the transform's
+  // position when not in the collision world.
+  Bounds bounds() const;
+  // True while registered with a collision world.
+  bool inWorld() const { return physics_ != nullptr; }
+  // Re-reads transform, layer and shape now (see the header comment).
+  void SyncTransform();
+
+  // Registration hooks; final so that the collision world always hears of them.
+  void OnEnable() final;
+  void OnDisable() final;
+
+ protected:
+  explicit Collider(Shape s) : shape_(s) {}
+  // Derived setters call this so the collision world re-reads the shape.
+  void ShapeChanged();
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* physics_ = nullptr;
+  uint32_t proxy_ = ~0u;
+  Shape shape_;
+  bool isTrigger_ = false;
+};
+
+class BoxCollider final : public Collider {
+ public:
+  BoxCollider() : Collider(Shape::Box) {}
+  const Vec3& center() const { return center_; }
+  void SetCenter(const Vec3& c);
+  // Full edge lengths in local units (default 1 x 1 x 1); negative values count as positive.
+  const Vec3& size() const { return size_; }
+  void SetSize(const Vec3& s);
+
+ private:
+  Vec3 center_{0};
+  Vec3 size_{1};
+};
+
+class SphereCollider final : public Collider {
+ public:
+  SphereCollider() : Collider(Shape::Sphere) {}
+  const Vec3& center() const { return center_; }
+  void SetCenter(const Vec3& c);
+  float radius() const { return radius_; }  // default 0.5
+  void SetRadius(float r);
+
+ private:
+  Vec3 center_{0};
+  float radius_ = 0.5f;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  enum class Axis : uint8_t { X, Y, Z };
+  CapsuleCollider() : Collider(Shape::Capsule) {}
+  const Vec3& center() const { return center_; }
+  void SetCenter(const Vec3& c);
+  float radius() const { return radius_; }  // default 0.5
+  void SetRadius(float r);
+  // Tip to tip along the axis (default 2); a height below twice the radius makes a sphere.
+  float height() const { return height_; }
+  void SetHeight(float h);
+  Axis direction() const { return direction_; }  // default Y
+  void SetDirection(Axis a);
+
+ private:
+  Vec3 center_{0};
+  float radius_ = 0.5f;
+  float height_ = 2.f;
+  Axis direction_ = Axis::Y;
+};
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+// GLSL sources. The look: half-lambert-softened sun, hemisphere ambient, linear distance
+// fog, round soft particles, radial blob shadows.
+#include "platform/gl/gl_shaders.h"
+
+namespace engine::gl {
+
+const char* ShaderHeader() {
+#if defined(__ANDROID__) || defined(ORERUSH_GLES)
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+  return "#version 330 core\n";
+#endif
+}
+
+// Fog factor shared by every lit program (pasted into each body so each stays one string).
+#define ORERUSH_FOG                                                       \
+  "uniform vec3 uCameraPos;\n"                                            \
+  "uniform vec3 uFogColor;\n"                                             \
+  "uniform vec3 uFog;  // start, 1 / (end - start), enabled 0|1\n"        \
+  "float FogFactor(vec3 world) {\n"                                       \
+  "  return clamp((distance(world, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;\n" \
+  "}\n"
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iTint;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vTint;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Inverse-transpose of rotation * scale without an inverse: divide by the squared scales.
+  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
+  vWorld = world.xyz;
+  vUv = aUv;
+  vTint = iTint;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = ORERUSH_FOG R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vTint;
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform int uFlags;
+uniform sampler2D uTexture;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor * vTint;
+  if ((uFlags & 2) != 0) base *= texture(uTexture, vUv);
+  vec3 c = base.rgb;
+  if ((uFlags & 1) == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = dot(n, uToLight);
+    // Mostly lambert, with a wrapped term so faces turned away keep some shape.
+    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
+    float diffuse = max(ndl, 0.0) * 0.8 + wrap * wrap * 0.2;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    c = base.rgb * (ambient + uLightColor * diffuse);
+  }
+  c += uEmissive;
+  if ((uFlags & 4) == 0) c = mix(c, uFogColor, FogFactor(vWorld));
+  fragColor = vec4(c, base.a);
+}
+)";
+
+const char* const kOutlineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec3 aOutlineNormal;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProj;
+uniform vec2 uViewport;
+uniform float uWidth;  // pixels; 0 draws the plain silhouette
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 clip = uViewProj * (model * vec4(aPosition, 1.0));
+  vec4 clipNormal = uViewProj * vec4(mat3(model) * aOutlineNormal, 0.0);
+  vec2 pixelDir = clipNormal.xy * uViewport;
+  float len = length(pixelDir);
+  // Pushes the vertex a fixed number of pixels out along the screen-space normal.
+  if (len > 1e-6 && uWidth > 0.0) clip.xy += (pixelDir / len) * (2.0 * uWidth / uViewport) * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kFlatFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iDisc;    // centre xyz, radius
+layout(location = 2) in float iAlpha;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out float vAlpha;
+out vec3 vWorld;
+void main() {
+  vec3 world = iDisc.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iDisc.w;
+  vCorner = aCorner;
+  vAlpha = iAlpha;
+  vWorld = world;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kShadowFragment = ORERUSH_FOG R"(
+in vec2 vCorner;
+in float vAlpha;
+in vec3 vWorld;
+uniform vec3 uShadowColor;
+out vec4 fragColor;
+void main() {
+  float d = length(vCorner);
+  float a = vAlpha * (1.0 - smoothstep(0.4, 1.0, d)) * (1.0 - FogFactor(vWorld));
+  fragColor = vec4(uShadowColor, a);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;  // centre xyz, diameter
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec3 world = iPosSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * (0.5 * iPosSize.w);
+  vCorner = aCorner;
+  vColor = iColor;
+  vWorld = world;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = ORERUSH_FOG R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+void main() {
+  float d = length(vCorner);
+  if (d > 1.0) discard;
+  vec4 c = vColor;
+  c.a *= 1.0 - smoothstep(0.6, 1.0, d);
+  c.rgb = mix(c.rgb, uFogColor, FogFactor(vWorld));
+  fragColor = c;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;  // pixels, top-left origin, y down
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;     // bytes of 0xRRGGBBAA in little-endian memory: a, b, g, r
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor.wzyx;
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform int uMode;         // 0 colour, 1 coverage texture as alpha, 2 RGBA texture
+uniform float uAlphaClip;  // texels below this alpha are dropped (mask shapes)
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  float shape = 1.0;  // the texture's alpha alone, so an invisible (alpha 0) mask still masks
+  if (uMode == 1) {
+    shape = texture(uTexture, vUv).r;
+    c.a *= shape;
+  } else if (uMode == 2) {
+    vec4 t = texture(uTexture, vUv);
+    shape = t.a;
+    c *= t;
+  }
+  if (shape < uAlphaClip) discard;
+  fragColor = c;
+}
+)";
+
+}  // namespace engine::gl

@@ -1,0 +1,461 @@
+// SceneRenderer.
+//
+//   Init / Shutdown      programs, shared quad, instance buffers
+//   Collect              one walk of the registry: cull, bucket, shadows, outlines, particles
+//   Upload               instance data into the GL buffers (orphaned, grown geometrically)
+//   Draw*                the passes, in the order of Draw
+#include "platform/gl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "render/render_registry.h"
+#include "platform/gl/gl_shaders.h"
+#include "platform/gl/gl_util.h"
+
+namespace engine::gl {
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.f + 0.5f); }
+
+// Inline copies of Bounds::Transformed and Frustum::Intersects for the per-renderer loop,
+// which runs once per block per frame.
+inline Bounds TransformBounds(const Bounds& b, const Mat4& m) {
+  Bounds out;
+  out.center = Vec3(m[0]) * b.center.x + Vec3(m[1]) * b.center.y + Vec3(m[2]) * b.center.z + Vec3(m[3]);
+  out.extents = glm::abs(Vec3(m[0])) * b.extents.x + glm::abs(Vec3(m[1])) * b.extents.y +
+                glm::abs(Vec3(m[2])) * b.extents.z;
+  return out;
+}
+inline bool InFrustum(const Frustum& f, const Bounds& b) {
+  for (const Vec4& p : f.planes)
+    if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w +
+            std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z <
+        0)
+      return false;
+  return true;
+}
+
+void Fill(InstanceData& d, const Mat4& m, const Color& tint) {
+  std::memcpy(d.model, &m[0][0], sizeof d.model);
+  d.tint[0] = ToByte(tint.r);
+  d.tint[1] = ToByte(tint.g);
+  d.tint[2] = ToByte(tint.b);
+  d.tint[3] = ToByte(tint.a);
+}
+
+void SetFog(GLint cameraPos, GLint fogColor, GLint fog, const Vec3& eye, const RenderSettings& s) {
+  glUniform3f(cameraPos, eye.x, eye.y, eye.z);
+  glUniform3f(fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+  float span = std::max(s.fogEnd - s.fogStart, 1e-3f);
+  glUniform3f(fog, s.fogStart, 1.f / span, s.fog ? 1.f : 0.f);
+}
+
+}  // namespace
+
+bool SceneRenderer::Init(std::string* error) {
+  meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment, error);
+  outlineProgram_ = meshProgram_ ? BuildProgram("outline", kOutlineVertex, kFlatFragment, error) : 0;
+  shadowProgram_ = outlineProgram_ ? BuildProgram("shadow", kShadowVertex, kShadowFragment, error) : 0;
+  particleProgram_ = shadowProgram_ ? BuildProgram("particle", kParticleVertex, kParticleFragment, error) : 0;
+  if (!particleProgram_) return false;
+
+  auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  GLuint m = meshProgram_;
+  meshU_ = {u(m, "uViewProj"),  u(m, "uColor"),      u(m, "uEmissive"),   u(m, "uFlags"),
+           u(m, "uTexture"),   u(m, "uToLight"),    u(m, "uLightColor"), u(m, "uAmbientSky"),
+           u(m, "uAmbientGround"), u(m, "uCameraPos"), u(m, "uFogColor"), u(m, "uFog")};
+  GLuint o = outlineProgram_;
+  outlineU_ = {u(o, "uViewProj"), u(o, "uViewport"), u(o, "uWidth"), u(o, "uColor")};
+  GLuint s = shadowProgram_;
+  shadowU_ = {u(s, "uViewProj"), u(s, "uShadowColor"), u(s, "uCameraPos"), u(s, "uFogColor"), u(s, "uFog")};
+  GLuint pp = particleProgram_;
+  particleU_ = {u(pp, "uViewProj"), u(pp, "uCameraRight"), u(pp, "uCameraUp"),
+               u(pp, "uCameraPos"), u(pp, "uFogColor"),   u(pp, "uFog")};
+
+  glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &shadowBuffer_);
+  glGenBuffers(1, &particleBuffer_);
+  glGenBuffers(1, &quadBuffer_);
+  glGenBuffers(1, &quadIndices_);
+  const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+  const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+
+  // Shadows and particles: corner quad at location 0, per-instance data at 1 and 2.
+  auto makeQuadVao = [&](GLuint& vao, GLuint instances, GLint size2, GLenum type2, GLboolean norm2, GLsizei stride,
+                         size_t offset2) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, size2, type2, norm2, stride, reinterpret_cast<const void*>(offset2));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+  };
+  makeQuadVao(shadowVao_, shadowBuffer_, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
+              offsetof(ShadowInstance, alpha));
+  makeQuadVao(particleVao_, particleBuffer_, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
+              offsetof(ParticleInstance, color));
+  return CheckErrors("scene renderer set-up");
+}
+
+void SceneRenderer::Shutdown() {
+  meshes_.Clear();
+  textures_.Clear();
+  for (GLuint* p : {&meshProgram_, &outlineProgram_, &shadowProgram_, &particleProgram_})
+    if (*p) glDeleteProgram(std::exchange(*p, 0));
+  for (GLuint* b : {&instanceBuffer_, &shadowBuffer_, &particleBuffer_, &quadBuffer_, &quadIndices_})
+    if (*b) glDeleteBuffers(1, b), *b = 0;
+  for (GLuint* v : {&shadowVao_, &particleVao_})
+    if (*v) glDeleteVertexArrays(1, v), *v = 0;
+  instanceCapacity_ = shadowCapacity_ = particleCapacity_ = 0;
+}
+
+// --- collection ------------------------------------------------------------
+
+void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, RenderStats& stats) {
+  const auto& batches = registry.batches();
+  if (buckets_.size() < batches.size()) {
+    buckets_.resize(batches.size());
+    bucketOffset_.resize(batches.size());
+  }
+  for (int b : usedBatches_) buckets_[static_cast<size_t>(b)].clear();
+  usedBatches_.clear();
+  shadows_.clear();
+
+  const RenderSettings& s = registry.settings;
+  const Frustum frustum = camera.frustum();
+  for (MeshRenderer* r : registry.renderers()) {
+    if (!r->visible) continue;
+    int b = registry.batchOf(*r);
+    if (b < 0) continue;
+    const Mesh& mesh = *batches[static_cast<size_t>(b)].mesh;
+    if (mesh.empty()) continue;
+    const Mat4& m = r->transform().localToWorldMatrix();
+    const Bounds wb = TransformBounds(mesh.bounds(), m);
+
+    if (r->castsShadow && wb.max().y >= s.groundY - 1e3f) {
+      Vec3 c = wb.center;
+      float ground = s.groundHeightAt ? s.groundHeightAt(c) : s.groundY;
+      float height = std::max(wb.min().y - ground, 0.f);
+      float fade = 1.f - Clamp01(height / std::max(s.shadowFadeHeight, 1e-3f));
+      float radius = std::max(wb.extents.x, wb.extents.z) * s.shadowSizeScale * (0.75f + 0.25f * fade);
+      if (fade > 0 && wb.max().y >= ground && InFrustum(frustum, {{c.x, ground, c.z}, {radius, 0.01f, radius}}))
+        shadows_.push_back({{c.x, ground + 0.015f, c.z, radius}, s.shadowColor.a * fade});
+    }
+
+    if (!InFrustum(frustum, wb)) {
+      ++stats.instancesCulled;
+      continue;
+    }
+    auto& bucket = buckets_[static_cast<size_t>(b)];
+    if (bucket.empty()) usedBatches_.push_back(b);
+    Fill(bucket.emplace_back(), m, r->tint);
+  }
+
+  // Transparent instances far to near, so overlapping ones blend in the right order.
+  for (int b : usedBatches_) {
+    if (!batches[static_cast<size_t>(b)].material.transparent()) continue;
+    auto& bucket = buckets_[static_cast<size_t>(b)];
+    sortKeys_.clear();
+    for (uint32_t i = 0; i < bucket.size(); ++i) {
+      Vec3 p(bucket[i].model[12], bucket[i].model[13], bucket[i].model[14]);
+      Vec3 d = p - eye_;
+      sortKeys_.push_back({glm::dot(d, d), i});
+    }
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [](const auto& a, const auto& c) { return a.first > c.first; });
+    sortScratch_.clear();
+    for (auto& k : sortKeys_) sortScratch_.push_back(bucket[k.second]);
+    bucket.swap(sortScratch_);
+  }
+
+  // Outlines: the parts under each outlined object, in style order.
+  outlineInstances_.clear();
+  outlineDraws_.clear();
+  outlineStyles_.clear();
+  for (Outline* o : registry.outlines()) {
+    partScratch_.clear();
+    o->gameObject().GetComponentsInChildren<MeshRenderer>(partScratch_);
+    int style = static_cast<int>(outlineStyles_.size());
+    outlineStyles_.push_back({o->color, o->width});
+    for (MeshRenderer* p : partScratch_) {
+      if (!p->visible || !p->isActiveAndEnabled() || !p->mesh() || p->mesh()->empty()) continue;
+      Fill(outlineInstances_.emplace_back(), p->transform().localToWorldMatrix(), Color{});
+      outlineDraws_.push_back({p, outlineInstances_.size() - 1, style});
+    }
+  }
+
+  // Particles: alpha-blended systems first, then additive ones.
+  particles_.clear();
+  for (ParticleBlend pass : {ParticleBlend::Alpha, ParticleBlend::Additive}) {
+    for (ParticleSystem* ps : registry.particleSystems()) {
+      if (ps->blend != pass) continue;
+      for (const auto& p : ps->particles()) {
+        Color c = ps->ColorOf(p);
+        particles_.push_back({{p.position.x, p.position.y, p.position.z, ps->SizeOf(p)},
+                              {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}});
+      }
+    }
+    if (pass == ParticleBlend::Alpha) alphaParticles_ = particles_.size();
+  }
+}
+
+void SceneRenderer::Grow(GLuint buffer, size_t& capacity, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) capacity = std::max(bytes + bytes / 2, size_t(4096));
+  // Orphaning: the driver hands out fresh storage instead of waiting on last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+}
+
+void SceneRenderer::Upload() {
+  size_t total = 0;
+  for (int b : usedBatches_) {
+    bucketOffset_[static_cast<size_t>(b)] = total;
+    total += buckets_[static_cast<size_t>(b)].size();
+  }
+  outlineBase_ = total;
+  total += outlineInstances_.size();
+  if (total > 0) {
+    Grow(instanceBuffer_, instanceCapacity_, total * sizeof(InstanceData));
+    for (int b : usedBatches_) {
+      const auto& bucket = buckets_[static_cast<size_t>(b)];
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bucketOffset_[static_cast<size_t>(b)] * sizeof(InstanceData)),
+                      static_cast<GLsizeiptr>(bucket.size() * sizeof(InstanceData)), bucket.data());
+    }
+    if (!outlineInstances_.empty())
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(outlineBase_ * sizeof(InstanceData)),
+                      static_cast<GLsizeiptr>(outlineInstances_.size() * sizeof(InstanceData)),
+                      outlineInstances_.data());
+  }
+  if (!shadows_.empty()) {
+    Grow(shadowBuffer_, shadowCapacity_, shadows_.size() * sizeof(ShadowInstance));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(shadows_.size() * sizeof(ShadowInstance)),
+                    shadows_.data());
+  }
+  if (!particles_.empty()) {
+    Grow(particleBuffer_, particleCapacity_, particles_.size() * sizeof(ParticleInstance));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particles_.size() * sizeof(ParticleInstance)),
+                    particles_.data());
+  }
+}
+
+// --- passes ----------------------------------------------------------------
+
+void SceneRenderer::Draw(RenderRegistry& registry, const Camera& camera, int width, int height, RenderStats& stats) {
+  eye_ = camera.viewPosition();
+  Collect(registry, camera, stats);
+  Upload();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glFrontFace(GL_CW);  // engine meshes wind clockwise seen from the front (see mesh.h)
+  glCullFace(GL_BACK);
+
+  SetFrameUniforms(registry, camera);
+  glUseProgram(meshProgram_);
+  DrawBatches(registry, false, stats);
+  DrawShadows(stats);
+  if (!outlineDraws_.empty()) DrawOutlines(width, height, stats);
+  glUseProgram(meshProgram_);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawBatches(registry, true, stats);
+  DrawParticles(stats);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  if (++framesSinceSweep_ >= 120) {
+    framesSinceSweep_ = 0;
+    meshes_.Sweep();
+    textures_.Sweep();
+  }
+}
+
+// Per-frame uniforms of every program, set once before the passes.
+void SceneRenderer::SetFrameUniforms(RenderRegistry& registry, const Camera& camera) {
+  const RenderSettings& s = registry.settings;
+  const Mat4 vp = camera.viewProjectionMatrix();
+
+  // Default sun: high and behind-left of a camera looking along +z.
+  Vec3 toLight = glm::normalize(Vec3(-0.35f, 0.8f, -0.5f));
+  Color light = DirectionalLight::kDefaultColor;
+  float intensity = DirectionalLight::kDefaultIntensity;
+  if (!registry.lights().empty()) {
+    const DirectionalLight& l = *registry.lights().front();
+    Vec3 d = l.direction();
+    if (glm::dot(d, d) > 1e-8f) toLight = -glm::normalize(d);
+    light = l.color;
+    intensity = l.intensity;
+  }
+
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(meshU_.viewProj, 1, GL_FALSE, &vp[0][0]);
+  glUniform3f(meshU_.toLight, toLight.x, toLight.y, toLight.z);
+  glUniform3f(meshU_.lightColor, light.r * intensity, light.g * intensity, light.b * intensity);
+  glUniform3f(meshU_.ambientSky, s.ambientSky.r, s.ambientSky.g, s.ambientSky.b);
+  glUniform3f(meshU_.ambientGround, s.ambientGround.r, s.ambientGround.g, s.ambientGround.b);
+  glUniform1i(meshU_.texture, 0);
+  SetFog(meshU_.cameraPos, meshU_.fogColor, meshU_.fog, eye_, s);
+
+  glUseProgram(outlineProgram_);
+  glUniformMatrix4fv(outlineU_.viewProj, 1, GL_FALSE, &vp[0][0]);
+
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, &vp[0][0]);
+  glUniform3f(shadowU_.shadowColor, s.shadowColor.r, s.shadowColor.g, s.shadowColor.b);
+  SetFog(shadowU_.cameraPos, shadowU_.fogColor, shadowU_.fog, eye_, s);
+
+  // Camera right and up in the world: the first two rows of the view rotation.
+  const Mat4 view = camera.worldToCameraMatrix();
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, &vp[0][0]);
+  glUniform3f(particleU_.right, view[0][0], view[1][0], view[2][0]);
+  glUniform3f(particleU_.up, view[0][1], view[1][1], view[2][1]);
+  SetFog(particleU_.cameraPos, particleU_.fogColor, particleU_.fog, eye_, s);
+}
+
+void SceneRenderer::DrawBatches(RenderRegistry& registry, bool transparent, RenderStats& stats) {
+  const auto& batches = registry.batches();
+  for (int b : usedBatches_) {
+    const auto& batch = batches[static_cast<size_t>(b)];
+    const Material& mat = batch.material;
+    if (mat.transparent() != transparent) continue;
+    const auto& bucket = buckets_[static_cast<size_t>(b)];
+    const GpuMesh& gm = meshes_.Get(batch.mesh);
+    glBindVertexArray(gm.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    SetInstancePointers(bucketOffset_[static_cast<size_t>(b)] * sizeof(InstanceData));
+
+    int flags = 0;
+    if (mat.unlit()) flags |= kShadeUnlit;
+    if (mat.flags & kMaterialNoFog) flags |= kShadeNoFog;
+    if (mat.texture) {
+      flags |= kShadeTextured;
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, textures_.Get(mat.texture));
+    }
+    glUniform4f(meshU_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform3f(meshU_.emissive, mat.emissive.r, mat.emissive.g, mat.emissive.b);
+    glUniform1i(meshU_.flags, flags);
+    if (mat.flags & kMaterialDoubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(bucket.size()));
+    ++stats.drawCalls;
+    ++stats.meshDrawCalls;
+    stats.instancesDrawn += static_cast<int>(bucket.size());
+    stats.trianglesDrawn += static_cast<int64_t>(bucket.size()) * (gm.indexCount / 3);
+  }
+}
+
+void SceneRenderer::DrawShadows(RenderStats& stats) {
+  if (shadows_.empty()) return;
+  glUseProgram(shadowProgram_);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.f, -2.f);
+  glBindVertexArray(shadowVao_);
+  glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(shadows_.size()));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  ++stats.drawCalls;
+  stats.shadowsDrawn += static_cast<int>(shadows_.size());
+}
+
+void SceneRenderer::DrawOutlines(int width, int height, RenderStats& stats) {
+  glUseProgram(outlineProgram_);
+  glUniform2f(outlineU_.viewport, float(width), float(height));
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xff);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glDepthMask(GL_FALSE);
+  size_t i = 0;
+  while (i < outlineDraws_.size()) {
+    int style = outlineDraws_[i].outline;
+    size_t end = i;
+    while (end < outlineDraws_.size() && outlineDraws_[end].outline == style) ++end;
+    const OutlineStyle& os = outlineStyles_[static_cast<size_t>(style)];
+    GLint ref = style % 255 + 1;
+    // Pass 1: the model's whole silhouette into the stencil. Pass 2: the widened hull
+    // where the stencil is not set, so only the rim outside the model shows.
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 0) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glStencilFunc(GL_ALWAYS, ref, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glUniform1f(outlineU_.width, 0.f);
+      } else {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glStencilFunc(GL_NOTEQUAL, ref, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glUniform1f(outlineU_.width, os.width);
+        glUniform4f(outlineU_.color, os.color.r, os.color.g, os.color.b, os.color.a);
+      }
+      for (size_t k = i; k < end; ++k) {
+        const GpuMesh& gm = meshes_.Get(outlineDraws_[k].part->mesh());
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        SetInstancePointers((outlineBase_ + outlineDraws_[k].instance) * sizeof(InstanceData));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++stats.drawCalls;
+      }
+    }
+    stats.outlinesDrawn += static_cast<int>(end - i);
+    i = end;
+  }
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawParticles(RenderStats& stats) {
+  if (particles_.empty()) return;
+  glUseProgram(particleProgram_);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  auto drawRange = [&](size_t first, size_t count) {
+    if (count == 0) return;
+    size_t stride = sizeof(ParticleInstance);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(first * stride));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(first * stride + offsetof(ParticleInstance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+  };
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  drawRange(0, alphaParticles_);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  drawRange(alphaParticles_, particles_.size() - alphaParticles_);
+  stats.particlesDrawn += static_cast<int>(particles_.size());
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,112 @@
+// SceneRenderer: draws a world's 3D scene from one camera into the bound framebuffer.
+//
+// Pass order: opaque batches -> blob shadows -> outlines -> transparent batches ->
+// particles. Each frame it walks the registry's dense lists once, culls against the
+// camera frustum, buckets instances by batch (mesh + material) and uploads them into one
+// instance buffer; every batch is one glDrawElementsInstanced. Buffers are reused, so a
+// steady frame allocates nothing on the heap.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/window_host.h"
+#include "platform/gl/gpu_resources.h"
+
+namespace engine {
+class Camera;
+class MeshRenderer;
+class World;
+class RenderRegistry;
+struct RenderSettings;
+}  // namespace engine
+
+namespace engine::gl {
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer() { Shutdown(); }
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(std::string* error);
+  void Shutdown();
+  // The framebuffer is bound, cleared and its viewport set; adds to `stats`.
+  void Draw(RenderRegistry& registry, const Camera& camera, int width, int height, RenderStats& stats);
+
+ private:
+  struct ShadowInstance {
+    float disc[4];  // centre xyz, radius
+    float alpha;
+  };
+  struct ParticleInstance {
+    float posSize[4];
+    uint8_t color[4];
+  };
+  struct OutlineDraw {
+    const MeshRenderer* part;
+    size_t instance;  // index into the instance buffer
+    int outline;      // index into outlineStyles_
+  };
+  struct OutlineStyle {
+    Color color;
+    float width;
+  };
+  // Uniform locations, looked up once per program.
+  struct MeshUniforms {
+    GLint viewProj, color, emissive, flags, texture, toLight, lightColor, ambientSky, ambientGround, cameraPos,
+        fogColor, fog;
+  };
+  struct OutlineUniforms {
+    GLint viewProj, viewport, width, color;
+  };
+  struct ShadowUniforms {
+    GLint viewProj, shadowColor, cameraPos, fogColor, fog;
+  };
+  struct ParticleUniforms {
+    GLint viewProj, right, up, cameraPos, fogColor, fog;
+  };
+
+  void Collect(RenderRegistry& registry, const Camera& camera, RenderStats& stats);
+  void Upload();
+  void SetFrameUniforms(RenderRegistry& registry, const Camera& camera);
+  void DrawBatches(RenderRegistry& registry, bool transparent, RenderStats& stats);
+  void DrawShadows(RenderStats& stats);
+  void DrawOutlines(int width, int height, RenderStats& stats);
+  void DrawParticles(RenderStats& stats);
+  static void Grow(GLuint buffer, size_t& capacity, size_t bytes);
+
+  GLuint meshProgram_ = 0, outlineProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
+  MeshUniforms meshU_{};  // uniform locations of each program
+  OutlineUniforms outlineU_{};
+  ShadowUniforms shadowU_{};
+  ParticleUniforms particleU_{};
+  GLuint instanceBuffer_ = 0, shadowBuffer_ = 0, particleBuffer_ = 0, quadBuffer_ = 0, quadIndices_ = 0;
+  GLuint shadowVao_ = 0, particleVao_ = 0;
+  size_t instanceCapacity_ = 0, shadowCapacity_ = 0, particleCapacity_ = 0;
+
+  // Per-frame lists, reused.
+  std::vector<std::vector<InstanceData>> buckets_;  // by batch number
+  std::vector<size_t> bucketOffset_;                 // first instance of each bucket in the buffer
+  std::vector<int> usedBatches_;
+  std::vector<std::pair<float, uint32_t>> sortKeys_;
+  std::vector<InstanceData> sortScratch_;
+  std::vector<ShadowInstance> shadows_;
+  std::vector<ParticleInstance> particles_;
+  size_t alphaParticles_ = 0;
+  std::vector<InstanceData> outlineInstances_;
+  std::vector<OutlineDraw> outlineDraws_;
+  std::vector<OutlineStyle> outlineStyles_;
+  std::vector<MeshRenderer*> partScratch_;
+  size_t outlineBase_ = 0;  // first outline instance in the instance buffer
+  Vec3 eye_{0};
+
+  GpuMeshCache meshes_;
+  GpuTextureCache textures_;
+  int framesSinceSweep_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,18 @@
+// What the cells of a level grid place (the grid itself is BlockDataArr, read with the
+// content tables).
+#pragma once
+
+#include <string>
+
+#include "game/core/tables/level_records.h"
+
+namespace game {
+
+enum class CellKind { Nothing, SpeedPickup, Barrel, Pickup, Block, Portal };
+CellKind CellKindOf(int code);
+// The ore id of a block code: 15 -> "Ore01" ... 30 -> "Ore16", 31 -> "Ore17" ...
+std::string OreIdOfCode(int code);
+// Number of block cells in a level's grid.
+int CountBlocks(const BlockDataArr& level);
+
+}  // namespace game

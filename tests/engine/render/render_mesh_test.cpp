@@ -1,0 +1,133 @@
+// Mesh generators: counts, unit normals, winding that agrees with the normals, closed
+// surfaces, bounds, the cache, and bad data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/log.h"
+#include "engine/mesh.h"
+
+namespace engine {
+namespace {
+
+// Every directed edge (by position) must meet its reverse: the surface is closed and
+// consistently wound.
+bool IsClosed(const Mesh& m) {
+  auto key = [](const Vec3& p) {
+    return std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
+  };
+  std::map<std::pair<decltype(key(Vec3())), decltype(key(Vec3()))>, int> edges;
+  const auto& idx = m.indices();
+  for (size_t t = 0; t < idx.size(); t += 3)
+    for (int e = 0; e < 3; ++e) {
+      auto a = key(m.positions()[idx[t + e]]), b = key(m.positions()[idx[t + (e + 1) % 3]]);
+      ++edges[{a, b}];
+      --edges[{b, a}];
+    }
+  for (auto& [edge, balance] : edges)
+    if (balance != 0) return false;
+  return true;
+}
+
+struct Shape {
+  const char* name;
+  std::shared_ptr<const Mesh> mesh;
+  Vec3 size;
+  bool closed;
+};
+
+TEST(MeshPrimitives, EveryShapeIsWellFormed) {
+  const Shape shapes[] = {
+      {"box", Primitives::Box({1, 2, 3}), {1, 2, 3}, true},
+      {"bevelbox", Primitives::BevelBox({1, 1, 2}, 0.1f), {1, 1, 2}, true},
+      {"cylinder", Primitives::Cylinder(0.5f, 2, 12), {1, 2, 1}, true},
+      {"cone", Primitives::Cone(1, 1, 12), {2, 1, 2}, true},
+      {"sphere", Primitives::Sphere(1, 16, 8), {2, 2, 2}, true},
+      {"capsule", Primitives::Capsule(0.5f, 3, 12), {1, 3, 1}, true},
+      {"plane", Primitives::Plane({4, 2}, 3), {4, 0, 2}, false},
+      {"rock", Primitives::Rock(7, 0.5f), {0, 0, 0}, true},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    const Mesh& m = *s.mesh;
+    ASSERT_FALSE(m.empty());
+    ASSERT_EQ(m.indexCount() % 3, 0u);
+    ASSERT_EQ(m.normals().size(), m.vertexCount());
+    ASSERT_EQ(m.outlineNormals().size(), m.vertexCount());
+    for (const Vec3& n : m.normals()) ASSERT_NEAR(glm::length(n), 1, 1e-4);
+    for (size_t t = 0; t < m.indexCount(); t += 3) {
+      uint32_t a = m.indices()[t], b = m.indices()[t + 1], c = m.indices()[t + 2];
+      Vec3 face = glm::cross(m.positions()[b] - m.positions()[a], m.positions()[c] - m.positions()[a]);
+      Vec3 n = m.normals()[a] + m.normals()[b] + m.normals()[c];
+      ASSERT_GT(glm::dot(face, n), 0) << "triangle " << t / 3 << " winds against its normals";
+    }
+    EXPECT_EQ(IsClosed(m), s.closed);
+    for (const Vec3& p : m.positions()) ASSERT_TRUE(m.bounds().Contains(p));
+    if (s.size != Vec3(0)) {
+      EXPECT_NEAR(m.bounds().size().x, s.size.x, 1e-4);
+      EXPECT_NEAR(m.bounds().size().y, s.size.y, 1e-4);
+      EXPECT_NEAR(m.bounds().size().z, s.size.z, 1e-4);
+      EXPECT_NEAR(glm::length(m.bounds().center), 0, 1e-4);
+    }
+  }
+}
+
+TEST(MeshPrimitives, BoxLayoutAndOutlineNormals) {
+  auto box = Primitives::Box();
+  EXPECT_EQ(box->vertexCount(), 24u);
+  EXPECT_EQ(box->indexCount(), 36u);
+  // Hard edges: face normals are axis-aligned; outline normals point out of the corners.
+  for (size_t i = 0; i < box->vertexCount(); ++i) {
+    Vec3 corner = glm::normalize(box->positions()[i]);
+    EXPECT_NEAR(glm::dot(box->outlineNormals()[i], corner), 1, 1e-4);
+  }
+}
+
+TEST(MeshPrimitives, CacheSharesEqualShapes) {
+  EXPECT_EQ(Primitives::Box(), Primitives::Box(Vec3(1)));
+  EXPECT_NE(Primitives::Box(), Primitives::Box({1, 1, 2}));
+  EXPECT_EQ(Primitives::Rock(3), Primitives::Rock(3));
+  auto a = Primitives::Rock(3), b = Primitives::Rock(4);
+  ASSERT_EQ(a->vertexCount(), b->vertexCount());
+  EXPECT_NE(a->positions(), b->positions());  // the seed shapes the rock
+  size_t before = Primitives::CachedCount();
+  Primitives::Sphere(0.25f, 9, 5);
+  Primitives::Sphere(0.25f, 9, 5);
+  EXPECT_EQ(Primitives::CachedCount(), before + 1);
+}
+
+TEST(MeshPrimitives, BadDataGivesAnEmptyMeshAndNamesIt) {
+  LogCapture log;
+  MeshData d;
+  d.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  d.normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+  d.indices = {0, 1, 5};
+  auto m = Mesh::Create("broken_part", d);
+  EXPECT_TRUE(m->empty());
+  EXPECT_TRUE(log.Contains("broken_part", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("out of range"));
+  d.indices = {0, 1};
+  EXPECT_TRUE(Mesh::Create("short", d)->empty());
+  d.indices = {0, 1, 2};
+  d.normals.pop_back();
+  EXPECT_TRUE(Mesh::Create("normals", d)->empty());
+}
+
+TEST(MeshBounds, TransformedBoxHoldsTheTurnedBox) {
+  Bounds unit{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  Mat4 m = glm::translate(Mat4(1), Vec3(2, 0, 0)) * glm::mat4_cast(EulerToQuat({0, 45, 0})) *
+           glm::scale(Mat4(1), Vec3(1, 3, 1));
+  Bounds b = unit.Transformed(m);
+  EXPECT_NEAR(b.center.x, 2, 1e-5);
+  EXPECT_NEAR(b.extents.x, std::sqrt(0.5f), 1e-5);
+  EXPECT_NEAR(b.extents.y, 1.5f, 1e-5);
+  EXPECT_NEAR(b.extents.z, std::sqrt(0.5f), 1e-5);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,291 @@
+// Reading the content files and checking them: problems name the file, the record and the
+// field; the shipped tables pass; one deliberate fault fails the check.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/tables/content_validation.h"
+#include "game/core/tables/table_loader.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Texts(const std::vector<ContentProblem>& problems) {
+  std::string s;
+  for (const auto& p : problems) s += p.Text() + "\n";
+  return s;
+}
+
+ContentTables ShippedTables() {
+  ContentTables t;
+  auto problems = LoadTables(ORERUSH_SOURCE_DIR, t);
+  EXPECT_TRUE(problems.empty()) << Texts(problems);
+  return t;
+}
+
+TEST(TableLoaderTest, ABrokenSnippetNamesFileRecordAndField) {
+  const std::string ore = R"("name": "x", "price": 1, "hudSprite": "ore_round", "oreMaterial": "#112233",
+      "blockHp": 3, "blockOreWorth": 1, "blockMaterial": "#112233", "rockInsideMaterial": "#112233",
+      "hitEffectName": "hit_rock")";
+  struct Case {
+    const char* asset;
+    std::string text;
+    const char* first;  // the first problem, whole
+  };
+  const Case cases[] = {
+      {"OreTable", R"({"definitionsDictionary": [{"key": "Ore01", "value": {)" + ore + R"(, "price": "cheap"}}]})",
+       "tables/OreTable.json: definitionsDictionary[\"Ore01\"].price: expected a number, found the text \"cheap\""},
+      {"TaskTable",
+       R"({"taskTables": [{"id": 1, "taskType": "Level", "des": "a", "count": 2, "level": 1},
+                          {"id": 2, "taskType": "Level", "des": "b", "level": 1}]})",
+       "tables/TaskTable.json: taskTables[1].count: missing"},
+      {"TaskTable", R"({"taskTables": [{"id": 1, "taskType": "Levle", "des": "a", "count": 2, "level": 1}]})",
+       "tables/TaskTable.json: taskTables[0].taskType: the text \"Levle\" is not a TaskType (one of UpMiningPick, "
+       "UpWeapon, UpHelper, MiniPick, LockPiece, UseSkill, OpenBox, DesEnemy, Level, BridgeOre)"},
+      {"TaskTable",
+       R"({"taskTables": [{"id": 1, "taskType": "Level", "des": "a", "count": 2, "level": 1,
+                           "material_list": [{"id": "Ore01", "count": 2.5}]}]})",
+       "tables/TaskTable.json: taskTables[0].material_list[0].count: expected a whole number, found the number 2.5"},
+      {"SkinTable",
+       R"({"skinDatas": [{"key": "1000", "value": {"skin_id": "1000", "skin_type": "Player", "imgg": "a", "img": "b",
+                                                  "time": 0}}]})",
+       "tables/SkinTable.json: skinDatas[\"1000\"]: unknown member \"imgg\""},
+      {"SkinTable", R"({"skinDatas": {"1000": {}}})",
+       "tables/SkinTable.json: skinDatas: expected a list of {\"key\", \"value\"} entries, found an object"},
+      {"EnemyTable", "{\"enemyDatas\": [\n  }", "tables/EnemyTable.json: not valid JSON: line 2, column 3: syntax error"},
+      {"SkillTable",
+       R"({"skillDatas": [{"key": "QLYX", "value": {}}], "Equipment_skill_list": [], "Equipment_skill_lv": []})",
+       "tables/SkillTable.json: skillDatas[0].key: the text \"QLYX\" is not a SkillTag (one of Enemy, QLYJ, LTGM, JS, "
+       "WD, SYJB, JSKG, TJSB, FWGJ)"},
+      {"SpriteData",
+       R"({"sprite_list_datas": [{"key": "helper", "value": {"list_sprite": []}},
+                                 {"key": "helper", "value": {"list_sprite": []}}],
+           "sprite_main_list_datas": [], "texture_list_datas": [], "special_sprite_list": []})",
+       "tables/SpriteData.json: sprite_list_datas[\"helper\"]: the key appears more than once"},
+      {"LevelTable",
+       R"({"levelDatas": [], "levelInfos": [{"key": 3, "value": {"level": 3,
+           "smokeInfos": [{"smoke_id": "s", "pos": {"x": 1, "y": 0}}]}}]})",
+       "tables/LevelTable.json: levelInfos[key 3].smokeInfos[0].pos.z: missing"},
+      {"LevelTable", R"([1, 2])", "tables/LevelTable.json: expected an object, found a list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ContentTables t;
+    std::vector<ContentProblem> problems;
+    ReadTableText(c.asset, c.text, t, problems);
+    ASSERT_FALSE(problems.empty());
+    // Parse errors carry the parser's own wording after the position; compare the front.
+    EXPECT_EQ(problems.front().Text().substr(0, std::string(c.first).size()), c.first);
+  }
+}
+
+TEST(TableLoaderTest, TheShippedTablesReadInFullAndPassTheChecks) {
+  ContentTables t = ShippedTables();
+  std::vector<ContentProblem> problems;
+  ValidateTables(t, problems);
+  CheckTableQuality(t, problems);
+  EXPECT_TRUE(problems.empty()) << Texts(problems);
+
+  // What the game relies on, beyond what the checks enforce.
+  EXPECT_EQ(t.oreTable.definitionsDictionary.size(), 16u);
+  EXPECT_EQ(t.oreTable.definitionsDictionary.entries().front().key, "Ore01");  // authored order kept
+  EXPECT_EQ(t.skillTable.skillDatas.size(), 8u);
+  EXPECT_EQ(t.skillTable.Equipment_skill_list.size(), 3u);
+  EXPECT_GE(t.taskTable.taskTables.size(), 31u);
+  std::set<TaskType> types;
+  for (const TaskData& task : t.taskTable.taskTables) types.insert(task.taskType);
+  EXPECT_EQ(types.size(), 10u);
+  EXPECT_GE(t.weaponUpgrade.weaponUpgradeDatas.size(), 15u);
+  EXPECT_GE(t.miningPickUpgrade.miningPickUpgradeDatas.size(), 15u);
+  EXPECT_GE(t.helperUpgrade.upgradeDatas.size(), 15u);
+  EXPECT_EQ(t.levelTable.levelDatas.size(), 20u);
+}
+
+TEST(ContentValidationTest, BrokenReferencesAreReportedAtTheRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(ContentTables&)> breakIt;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"task ore", [](ContentTables& t) { t.taskTable.taskTables[1].tag = "Ore99"; },
+       "tables/TaskTable.json: taskTables[1].tag: \"Ore99\" is not an ore of the ore table"},
+      {"task skin kind", [](ContentTables& t) { t.taskTable.taskTables[5].consumeSkins[0].skinType = SkinType::Weapon; },
+       "tables/TaskTable.json: taskTables[5].consumeSkins[0]: skin \"1001\" is a Player skin, not Weapon"},
+      {"door code", [](ContentTables& t) { t.taskTable.taskTables[3].count = 21; },
+       "tables/TaskTable.json: taskTables[3].count: 21 is not a door code of level 1 (level * 10 + piece)"},
+      {"level enemy", [](ContentTables& t) { t.levelTable.levelDatas[2].enemyDatas[0].id = "enemy_huge"; },
+       "tables/LevelTable.json: levelDatas[2].enemyDatas[0].id: \"enemy_huge\" is not in the enemy table"},
+      {"ore icon", [](ContentTables& t) { t.oreTable.definitionsDictionary.Find("Ore05")->hudSprite = "ore_blob"; },
+       "tables/OreTable.json: definitionsDictionary[\"Ore05\"].hudSprite: \"ore_blob\" is not a sprite of the icon atlas"},
+      {"ore colour", [](ContentTables& t) { t.oreTable.definitionsDictionary.Find("Ore02")->oreMaterial = "#A8A29A"; },
+       "tables/OreTable.json: definitionsDictionary[\"Ore02\"].oreMaterial: \"#A8A29A\" is used by another ore"},
+      {"hit effect", [](ContentTables& t) { t.oreTable.definitionsDictionary.Find("Ore03")->hitEffectName = "hit_x"; },
+       "tables/OreTable.json: definitionsDictionary[\"Ore03\"].hitEffectName: \"hit_x\" is not an object-pool id"},
+      {"slot lists", [](ContentTables& t) { t.skillTable.Equipment_skill_lv.pop_back(); },
+       "tables/SkillTable.json: Equipment_skill_lv: has 2 entries for 3 slots"},
+      {"enemy template", [](ContentTables& t) { t.enemyTable.enemyDatas.Find("enemy_boss")->enemy_obj = "Boss"; },
+       "tables/EnemyTable.json: enemyDatas[\"enemy_boss\"].enemy_obj: \"Boss\" is not a registered template"},
+      {"weapon model", [](ContentTables& t) { t.skinTable.skinDatas.Add("2009", {"2009", SkinType::Weapon, "", "skin_2001", 0}); },
+       "tables/SkinTable.json: skinDatas[\"2009\"]: model index 8 has no sprite in the \"weapon\" lists of SpriteData"},
+      {"upgrade cost", [](ContentTables& t) { t.miningPickUpgrade.miningPickUpgradeDatas[4].material_list.clear(); },
+       "tables/MiningPickUpgrade.json: miningPickUpgradeDatas[4].material_list: the list is empty"},
+      {"upgrade order", [](ContentTables& t) { t.weaponUpgrade.weaponUpgradeDatas[7].level = 9; },
+       "tables/WeaponUpgrade.json: weaponUpgradeDatas[7].level: is 9 in the row of level 8 (rows are in level order)"},
+      {"missing boost sprite",
+       [](ContentTables& t) {
+         SerialDict<SpecialEffectType, std::string> kept;
+         for (auto& [k, v] : t.spriteData.special_sprite_list)
+           if (k != SpecialEffectType::Magnet) kept.Add(k, v);
+         t.spriteData.special_sprite_list = kept;
+       },
+       "tables/SpriteData.json: special_sprite_list: \"Magnet\" is missing"},
+  };
+  const ContentTables shipped = ShippedTables();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContentTables t = shipped;
+    c.breakIt(t);
+    std::vector<ContentProblem> problems;
+    ValidateTables(t, problems);
+    ASSERT_EQ(problems.size(), 1u) << Texts(problems);
+    EXPECT_EQ(problems[0].Text().substr(0, std::string(c.problem).size()), c.problem);
+  }
+}
+
+TEST(ContentValidationTest, CostsThatDropOrJumpAreReported) {
+  ContentTables t = ShippedTables();
+  t.helperUpgrade.upgradeDatas[6].material_list = {{"Ore01", 5}};
+  std::vector<ContentProblem> problems;
+  CheckTableQuality(t, problems);
+  EXPECT_EQ(Texts(problems),
+            "tables/HelperUpgrade.json: upgradeDatas[6].material_list: costs less than the row before (5 < 157 in ore "
+            "prices)\n"
+            "tables/HelperUpgrade.json: upgradeDatas[6].material_list: asks for older ores than the row before\n"
+            "tables/HelperUpgrade.json: upgradeDatas[7].material_list: costs more than 2.5 times the row before; costs "
+            "should rise smoothly\n");
+}
+
+// A level grid that fits the shipped level table: every cell a block of the level's ores,
+// one portal.
+nlohmann::json GridFor(const ContentTables& t) {
+  const int kinds[] = {2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 16, 16};
+  nlohmann::json levels = nlohmann::json::array();
+  for (size_t n = 0; n < t.levelTable.levelDatas.size(); ++n) {
+    int w = 16 + 4 * static_cast<int>(n + 1), h = 24 + 5 * static_cast<int>(n + 1);
+    nlohmann::json blocks = nlohmann::json::array(), hps = nlohmann::json::array();
+    for (int r = 0; r < h; ++r) {
+      nlohmann::json br = nlohmann::json::array(), hr = nlohmann::json::array();
+      for (int c = 0; c < w; ++c) {
+        br.push_back(r == 0 && c == w / 2 ? kCellPortal : kCellFirstBlock + (r * w + c) % kinds[n]);
+        hr.push_back(3);
+      }
+      blocks.push_back(br);
+      hps.push_back(hr);
+    }
+    levels.push_back({{"width", w}, {"height", h}, {"bridge_pos", {0, w / 2}}, {"hp_data_arr", hps}, {"block_arr", blocks}});
+  }
+  return levels;
+}
+
+struct DataDir {
+  fs::path root = fs::temp_directory_path() / ("orerush-content-" + std::to_string(::getpid()));
+  DataDir() {
+    fs::remove_all(root);
+    fs::create_directories(root / "assets" / "Table");
+    fs::copy(fs::path(ORERUSH_SOURCE_DIR) / "assets" / "tables", root / "assets" / "tables");
+  }
+  ~DataDir() { fs::remove_all(root); }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(root / "assets" / name) << text; }
+  // Replaces the first `from` in a shipped file.
+  void Edit(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile((root / "assets" / name).string(), &text));
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    Write(name, text.replace(at, from.size(), to));
+  }
+};
+
+TEST(ContentCheckTest, ShippedTablesWithAFittingGridPassAndOneFaultFails) {
+  DataDir dir;
+  nlohmann::json grid = GridFor(ShippedTables());
+  dir.Write("Table/LevelMap.json", grid.dump());
+  ContentCheckReport ok = CheckContent(dir.root.string());
+  EXPECT_TRUE(ok.problems.empty()) << Texts(ok.problems);
+  EXPECT_NE(ok.summary.find("16 ores, 8 skills"), std::string::npos) << ok.summary;
+
+  struct Fault {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* problem;
+  };
+  const Fault faults[] = {
+      {"tables/EnemyTable.json", R"("atk_radius": 1.8)", R"("atk_radius": -1)",
+       "tables/EnemyTable.json: enemyDatas[\"enemy_medium\"].atk_radius: must be above 0"},
+      {"tables/SkinTable.json", R"("img": "skin_1003")", R"("img": 1003)",
+       "tables/SkinTable.json: skinDatas[\"1003\"].img: expected a string, found the number 1003"},
+      {"tables/OreTable.json", R"("hitEffectName": "hit_gem")", R"("hitEffectNam": "hit_gem")",
+       "tables/OreTable.json: definitionsDictionary[\"Ore08\"].hitEffectName: missing"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.problem);
+    DataDir broken;
+    broken.Write("Table/LevelMap.json", grid.dump());
+    broken.Edit(f.file, f.from, f.to);
+    ContentCheckReport r = CheckContent(broken.root.string());
+    ASSERT_FALSE(r.problems.empty());
+    EXPECT_EQ(r.problems[0].Text(), f.problem) << Texts(r.problems);
+  }
+}
+
+TEST(ContentCheckTest, GridProblemsNameTheLevelAndCell) {
+  DataDir dir;
+  ContentTables t = ShippedTables();
+  nlohmann::json grid = GridFor(t);
+  grid[0]["block_arr"][0][10] = 3;   // level 1 loses its portal
+  grid[1]["hp_data_arr"][2] = nlohmann::json::array({3});  // a short hit-point row under blocks
+  grid[2]["block_arr"][4][4] = 40;   // an ore kind the table lacks ("Ore26")
+  for (auto& row : grid[3]["block_arr"])
+    for (auto& cell : row) cell = cell == kCellPortal ? kCellPortal : 0;  // no blocks left
+  grid[4]["width"] = 8;               // enemies now stand outside the grid
+  for (auto& row : grid[1]["block_arr"])
+    for (auto& cell : row) cell = cell == kCellFirstBlock + 2 ? kCellFirstBlock : cell.get<int>();  // no Ore03
+  dir.Write("Table/LevelMap.json", grid.dump());
+  std::string all = Texts(CheckContent(dir.root.string()).problems);
+  for (const char* expected : {
+           "Table/LevelMap.json: [0] (level 1): has no portal (code 47)",
+           "Table/LevelMap.json: [1] (level 2).hp_data_arr[2][1]: missing: block_arr holds a block there",
+           "Table/LevelMap.json: [2] (level 3).block_arr[4][4]: code 40 needs \"Ore26\" in the ore table",
+           "Table/LevelMap.json: [3] (level 4): has no blocks",
+           "tables/LevelTable.json: levelDatas[4].buffDatas[0].pos: lies outside the level's grid",
+           "tables/TaskTable.json: taskTables[8].tag: \"Ore03\" is not mined on level 2",
+       })
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\nin:\n" << all;
+
+  // Doors are paid in the level's own ores.
+  ContentTables withDoor = t;
+  withDoor.levelTable.levelDatas[0].doorDatas.push_back({"1001", "", "", {3, 0, 3}, {{"Ore01", 5}, {"ore03", 5}}});
+  std::vector<ContentProblem> doorProblems;
+  ValidateLevelMap(ParseLevelMap(GridFor(withDoor).dump(), doorProblems), withDoor, doorProblems);
+  EXPECT_EQ(Texts(doorProblems),
+            "tables/LevelTable.json: levelDatas[0].doorDatas[0].material_list[1].id: \"ore03\" is not mined on this level\n");
+
+  dir.Write("Table/LevelMap.json", R"([{"width": 4, "height": "two", "bridge_pos": [0, 2], "hp_data_arr": [],
+                                        "block_arr": []}])");
+  EXPECT_EQ(CheckContent(dir.root.string()).problems.at(0).Text(),
+            "Table/LevelMap.json: [0].height: expected a whole number, found the text \"two\"");
+  fs::remove(dir.root / "assets" / "Table" / "LevelMap.json");
+  EXPECT_EQ(CheckContent(dir.root.string()).problems.at(0).Text().rfind("Table/LevelMap.json: cannot be read", 0), 0u);
+}
+
+}  // namespace
+}  // namespace game

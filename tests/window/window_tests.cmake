@@ -1,0 +1,7 @@
+# Registers window_tests with CTest so that every case (and the test listing) runs under a
+# virtual X display. Included from the top-level CMakeLists in place of a plain
+# gtest_discover_tests(window_tests ...). Serial: parallel `xvfb-run -a` can race for a
+# display number.
+set_property(TARGET window_tests PROPERTY CROSSCOMPILING_EMULATOR xvfb-run -a -s "-screen 0 1280x1024x24")
+gtest_discover_tests(window_tests DISCOVERY_TIMEOUT 60
+  PROPERTIES RUN_SERIAL TRUE ENVIRONMENT LIBGL_ALWAYS_SOFTWARE=1)
