@@ -35,6 +35,7 @@ class GameApp {
   void Frame(float realDeltaSeconds) { world_->Step(realDeltaSeconds); }
   engine::World& world() { return *world_; }
   game::GameSession& session() { return *session_; }
+  engine::PackagedFiles& files() { return *files_; }
   const std::string& saveDir() const { return saveDir_; }
 
  private:

@@ -33,6 +33,7 @@ int RunHeadless(const Options& options, const std::string& argv0) {
 
   auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < frames; ++i) {
+    game.files().WaitUntilPosted();  // file reads land in the next frame, as on a slow machine
     game.Frame(kFrame);
     // The native side was asked to close the application (its exit request).
     if (const auto* host = engine::FindServicesHost(game.world()); host && host->quitRequested()) break;

@@ -15,13 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
+struct RunResult {
   int code;
   std::string out;
 };
 
 // Runs the program with `args` (shell-quoted by the caller), capturing stdout and stderr.
-Result RunProgram(const std::string& args) {
+RunResult RunProgram(const std::string& args) {
   std::string cmd = std::string("'") + ORERUSH_BINARY + "' " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -49,7 +49,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
-  Result r = RunProgram("--headless --seconds 3 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  RunResult r = RunProgram("--headless --seconds 3 " + Save() + " --report '" + (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
@@ -67,7 +67,7 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
 
 TEST_F(ProgramTest, StoreDumpShowsTheFirstStartAndASecondStartChangesNothing) {
   ASSERT_EQ(RunProgram("--headless --frames 150 " + Save()).code, 0);
-  Result first = RunProgram("store dump " + Save());
+  RunResult first = RunProgram("store dump " + Save());
   ASSERT_EQ(first.code, 0) << first.out;
   nlohmann::json dump = nlohmann::json::parse(first.out);
   EXPECT_EQ(dump["player_use_skin_id"], "1000");
@@ -91,9 +91,30 @@ TEST_F(ProgramTest, BadCommandLinesExitWithCodeTwoAndOneLine) {
       {"--headless --frames 1 --data-path '" + dir.string() + "'", "no assets folder"},
   };
   for (const auto& [args, message] : cases) {
-    Result r = RunProgram(args);
+    RunResult r = RunProgram(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+  }
+}
+
+TEST_F(ProgramTest, BrokenLevelGridEndsTheRunWithCodeThreeAndNamesThePlace) {
+  fs::path data = dir / "data";
+  fs::create_directories(data / "assets/Table");
+  fs::copy(fs::path(ORERUSH_SOURCE_DIR) / "assets/tables", data / "assets/tables", fs::copy_options::recursive);
+  const std::pair<std::string, std::string> cases[] = {
+      {"[{\"width\": 3,\n", "Table/LevelMap.json"},
+      {R"([{"width": 2, "height": 2, "bridge_pos": [0, 1], "block_arr": [[15, 15]], "hp_data_arr": [[3]]}])",
+       "Table/LevelMap.json"},
+  };
+  for (const auto& [text, where] : cases) {
+    std::ofstream(data / "assets/Table/LevelMap.json") << text;
+    RunResult r = RunProgram("--headless --seconds 2 " + Save() + " --data-path '" + data.string() + "' --report '" +
+                             (dir / "report.json").string() + "'");
+    EXPECT_EQ(r.code, 3) << text << "\n" << r.out;
+    EXPECT_NE(r.out.find(where), std::string::npos) << r.out;
+    nlohmann::json rep = Report();
+    ASSERT_TRUE(rep["error"].is_string()) << text;
+    EXPECT_NE(rep["error"].get<std::string>().find(where), std::string::npos);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui_system.h"
 #include "engine/window_host.h"
 #include "game/core/run_report.h"
+#include "game/ui/error_screen.h"
 
 namespace app {
 namespace {
@@ -56,6 +57,8 @@ int RunWindow(const Options& options, const std::string& argv0) {
   const double runFor = options.seconds.value_or(kDefaultScreenshotSeconds);
   auto last = std::chrono::steady_clock::now();
   bool running = true;
+  bool failed = false;
+  double shownAt = 0;
   while (running) {
     const engine::SdlInputMetrics metrics{host.drawableWidth(), host.drawableHeight(), host.pixelScale()};
     running = host.PollEvents([&](const void* e) { engine::FeedSdlEvent(e, input, metrics); });
@@ -73,11 +76,19 @@ int RunWindow(const Options& options, const std::string& argv0) {
     const engine::UiDrawList& list = ui.BuildDrawList();
     host.Render(world, &list, &ui.glyphAtlas(), &ui.sprites().texture());
 
-    if (!game::StartErrors().empty()) {
+    // Broken data: the game stops and the window says what is wrong until it is closed.
+    if (!failed && !game::StartErrors().empty()) {
+      failed = true;
       for (const std::string& line : game::StartErrors()) std::fprintf(stderr, "orerush: %s\n", line.c_str());
+      world.time().timeScale = 0;
+      game::ShowErrorScreen(world, game::StartErrors());
+      shownAt = world.time().unscaledTime;
+    }
+    if (failed && screenshot && world.time().unscaledTime - shownAt >= 0.2) {
+      host.SaveScreenshot(options.screenshotPath, &error);
       return 3;
     }
-    if (screenshot && world.time().time >= runFor) {
+    if (!failed && screenshot && world.time().time >= runFor) {
       if (!host.SaveScreenshot(options.screenshotPath, &error)) {
         std::fprintf(stderr, "orerush: %s\n", error.c_str());
         return 1;
@@ -85,7 +96,7 @@ int RunWindow(const Options& options, const std::string& argv0) {
       return 0;
     }
   }
-  return 0;
+  return failed ? 3 : 0;
 }
 
 }  // namespace app

@@ -174,13 +174,21 @@ void PackagedFiles::WorkerLoop() {
     if (jobs_.empty()) return;  // stopping, nothing left
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    reading_ = true;
     lock.unlock();
     std::string body, reason;
     const bool ok = ReadWholeFile(job.path, &body, &reason);
     Post(queue_, outstanding_, std::move(job.url), ok, std::move(body), std::move(reason),
          std::move(job.done));
     lock.lock();
+    reading_ = false;
+    if (jobs_.empty()) posted_.notify_all();
   }
+}
+
+void PackagedFiles::WaitUntilPosted() {
+  std::unique_lock lock(mutex_);
+  posted_.wait(lock, [this] { return jobs_.empty() && !reading_; });
 }
 
 }  // namespace engine

@@ -23,4 +23,16 @@ int CountBlocks(const BlockDataArr& level) {
   return n;
 }
 
+std::string FindMissingHitPoints(const std::vector<BlockDataArr>& levels) {
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const BlockDataArr& l = levels[i];
+    for (size_t r = 0; r < l.block_arr.size(); ++r)
+      for (size_t c = 0; c < l.block_arr[r].size(); ++c)
+        if (IsBlockCell(l.block_arr[r][c]) && (r >= l.hp_data_arr.size() || c >= l.hp_data_arr[r].size()))
+          return "level " + std::to_string(i + 1) + ", row " + std::to_string(r) + ", column " + std::to_string(c) +
+                 ": \"hp_data_arr\" has no hit points for the block there";
+  }
+  return {};
+}
+
 }  // namespace game

@@ -14,5 +14,8 @@ CellKind CellKindOf(int code);
 std::string OreIdOfCode(int code);
 // Number of block cells in a level's grid.
 int CountBlocks(const BlockDataArr& level);
+// The first block cell without hit points ("hp_data_arr" rows must cover every block code
+// of "block_arr"), as "level L, row R, column C: ..."; empty when every block has them.
+std::string FindMissingHitPoints(const std::vector<BlockDataArr>& levels);
 
 }  // namespace game

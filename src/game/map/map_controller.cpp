@@ -5,6 +5,7 @@
 #include "game/core/tables/table_loader.h"
 #include "game/core/run_report.h"
 #include "game/core/util.h"
+#include "game/map/level_map.h"
 #include "game/core/view_lookup.h"
 #include "game/player/player_controller.h"
 
@@ -57,6 +58,10 @@ void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataAr
     }
     if (levels.empty()) {
       ReportStartError(file + ": holds no levels");
+      return;
+    }
+    if (std::string missing = FindMissingHitPoints(levels); !missing.empty()) {
+      ReportStartError(file + ": " + missing);
       return;
     }
     levelMapDatas = std::move(levels);

@@ -218,6 +218,12 @@ TEST(GridGraphRegions, NearestWalkable) {
   }
   map.grid.Scan(std::vector<NavBox>{{Vec3(0), Vec3(10)}});
   EXPECT_FALSE(g.NearestWalkable(Vec3(0)).has_value());
+
+  // The first ring with a candidate is not the end: a node two rings out can be nearer.
+  navtest::AsciiMap rings({"#.###", "####.", "#####"});
+  auto n = rings.grid.NearestWalkable(rings.grid.NodeToWorld(2, 1) + Vec3(0.45f, 0, -0.45f));
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(*n, (NodeCoord{4, 1}));
 }
 
 }  // namespace

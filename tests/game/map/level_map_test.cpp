@@ -38,6 +38,17 @@ TEST(LevelMapTest, CountsOnlyBlockCellsAndPlacesThemOnTheGrid) {
   EXPECT_EQ(Util::Instantce().TransformPos({9, 0, 6}, 10, 7), engine::Vec3(4, 0, -3));
 }
 
+TEST(LevelMapTest, EveryBlockNeedsItsHitPoints) {
+  BlockDataArr ok, shortRow;
+  ok.block_arr = {{15, 0, 0}, {0, 16}};
+  ok.hp_data_arr = {{3}, {0, 4}};  // open cells need no hit points
+  shortRow.block_arr = {{15, 15}};
+  shortRow.hp_data_arr = {{3}};
+  EXPECT_EQ(FindMissingHitPoints({ok}), "");
+  EXPECT_EQ(FindMissingHitPoints({ok, shortRow}),
+            "level 2, row 0, column 1: \"hp_data_arr\" has no hit points for the block there");
+}
+
 TEST(LevelMapTest, FetchedOncePerRunAndAFailedFetchIsAStartError) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("orerush-levelmap-" + std::to_string(::getpid()));

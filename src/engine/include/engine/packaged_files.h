@@ -52,6 +52,11 @@ class PackagedFiles {
   // waiting in the main-thread queue.
   bool Idle() const;
 
+  // Blocks until every read asked for so far has been posted to the queue (its `done` then
+  // runs at the next RunPending). The headless runner calls it between frames so that a
+  // read always lands in the frame after it was asked for, however fast frames go.
+  void WaitUntilPosted();
+
  private:
   struct Job {
     std::string url;
@@ -70,7 +75,9 @@ class PackagedFiles {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable posted_;  // signalled whenever the worker has posted and nothing is left
   std::deque<Job> jobs_;
+  bool reading_ = false;  // the worker holds a job it has not posted yet
   bool stopping_ = false;
   std::thread worker_;  // started by the first Fetch that needs a read
 };
