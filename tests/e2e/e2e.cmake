@@ -1,8 +1,18 @@
 # End-to-end runs of the real program with the real content.
-file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
-add_executable(e2e_tests ${E2E_SOURCES})
+add_executable(e2e_tests ${CMAKE_SOURCE_DIR}/tests/e2e/program_test.cpp)
 target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json)
 target_compile_definitions(e2e_tests PRIVATE ORERUSH_BINARY="$<TARGET_FILE:orerush>"
                                             ORERUSH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(e2e_tests orerush)
 gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60)
+
+# The window program under Xvfb; serial, since parallel `xvfb-run -a` can race for a display.
+if(ORERUSH_WINDOW AND APP_WINDOW_SOURCES)
+  add_executable(screenshot_tests ${CMAKE_SOURCE_DIR}/tests/e2e/screenshot_test.cpp)
+  target_link_libraries(screenshot_tests PRIVATE GTest::gtest GTest::gtest_main PkgConfig::PNG)
+  target_compile_definitions(screenshot_tests PRIVATE ORERUSH_BINARY="$<TARGET_FILE:orerush>"
+                                                     ORERUSH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(screenshot_tests orerush)
+  gtest_discover_tests(screenshot_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES RUN_SERIAL TRUE ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;LSAN_OPTIONS=detect_leaks=0")
+endif()
