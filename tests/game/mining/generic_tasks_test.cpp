@@ -86,9 +86,10 @@ TEST(GenericTasksTest, DelaysDieWithTheirOwnerAndFollowTheirClock) {
   f.world->time().timeScale = 1;
 
   auto& doomed = f.world->CreateObject("doomed").AddComponent<Owner>();
-  GenericTasks::DoAfterTime(0.1f, [&] { ++orphan; }, &doomed);
+  engine::WeakRef<engine::Component> doomedRef(&doomed);
+  GenericTasks::DoAfterTime(0.1f, [&] { ++orphan; }, doomedRef);
   f.world->Destroy(doomed.gameObject());
-  EXPECT_EQ(GenericTasks::DoAfterTime(0.1f, [&] { ++orphan; }, &doomed), 0u);  // owner gone
+  EXPECT_EQ(GenericTasks::DoAfterTime(0.1f, [&] { ++orphan; }, doomedRef), 0u);  // owner gone
   f.owner.gameObject().SetActive(false);  // the pending game-time delay stops too
   f.Frames(60);
   EXPECT_EQ(game, 0);
