@@ -17,6 +17,7 @@
 #include "game/skills/skill_controller.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/popup_controller.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 namespace {
@@ -41,6 +42,7 @@ void BuildGameScene(engine::World& world) {
   AddView<GuideView>(world, game, "GuideView");
   AddView<AnimView>(world, game, "AnimView");
   world.CreateObject("DataManager", &game.transform()).AddComponent<DataManager>();
+  world.CreateObject("SoundManager", &game.transform()).AddComponent<SoundManager>();
   NodePool& pool = world.CreateObject("NodePool", &game.transform()).AddComponent<NodePool>();
   world.CreateObject("GameMain", &game.transform()).AddComponent<GameMain>().nodePool = &pool;
 }

@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/platform_services.h"
+#include "engine/services_host.h"
 #include "engine/ui_system.h"
 #include "engine/window_host.h"
 #include "game/core/run_report.h"
@@ -62,6 +63,8 @@ int RunWindow(const Options& options, const std::string& argv0) {
   while (running) {
     const engine::SdlInputMetrics metrics{host.drawableWidth(), host.drawableHeight(), host.pixelScale()};
     running = host.PollEvents([&](const void* e) { engine::FeedSdlEvent(e, input, metrics); });
+    // The native side was asked to close the application (the back key's exit request).
+    if (const auto* services = engine::FindServicesHost(world); services && services->quitRequested()) break;
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;

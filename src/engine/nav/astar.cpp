@@ -1,7 +1,7 @@
 // AStar: the grid search and the conversion of its node chain into world waypoints.
 //
 //   costs       fixed-point octile weights
-//   heap        binary min-heap with positions kept per node (decrease-key)
+//   heap        binary min-heap of packed 64-bit entries, stale entries skipped
 //   Run         the search over padded indices
 //   FindPath    start/goal resolution (blocked, outside, unreachable), waypoints
 //   SearchNodes node-level entry for tests and benchmarks
@@ -18,10 +18,17 @@ namespace {
 
 // Integer weights keep f ties exact, so the "nearer the goal first" tie-break works on open
 // ground (float sums of sqrt 2 differ in the last bit and scatter the ties). 1448 / 1024 is
-// sqrt 2 within 1.1e-4. With at most 1024 x 1024 nodes a path costs < 2^31.
+// sqrt 2 within 1.1e-4. With at most 1026 x 1026 padded nodes a path costs < 2^31.
 constexpr uint32_t kStraight = 1024;
 constexpr uint32_t kDiagonal = 1448;
-constexpr int32_t kClosed = -1;
+
+// A heap entry is one 64-bit word, so the heap compares and moves plain integers:
+//   bits 33..63  f = g + h
+//   bits 21..32  h in whole straight steps (capped): equal f pops nearer the goal first
+//   bits  0..20  padded node index (GridGraph::kMaxSide keeps it below 2^21)
+constexpr int kNodeBits = 21;
+constexpr uint64_t kNodeMask = (uint64_t{1} << kNodeBits) - 1;
+static_assert((GridGraph::kMaxSide + 2) * (GridGraph::kMaxSide + 2) <= (1 << kNodeBits));
 
 inline uint32_t Octile(int dx, int dz) {
   dx = std::abs(dx);
@@ -31,7 +38,10 @@ inline uint32_t Octile(int dx, int dz) {
   return kStraight * static_cast<uint32_t>(hi - lo) + kDiagonal * static_cast<uint32_t>(lo);
 }
 
-inline uint64_t Key(uint32_t g, uint32_t h) { return (static_cast<uint64_t>(g + h) << 32) | h; }
+inline uint64_t Entry(uint32_t g, uint32_t h, int node) {
+  const uint64_t near = std::min<uint32_t>(h / kStraight, 4095);
+  return (static_cast<uint64_t>(g + h) << 33) | (near << kNodeBits) | static_cast<uint64_t>(node);
+}
 
 inline float PlanarDistance(const Vec3& a, const Vec3& b) {
   const float dx = b.x - a.x;
@@ -42,39 +52,52 @@ inline float PlanarDistance(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 // --- heap --------------------------------------------------------------------
+// No decrease-key: a better route to an open node pushes it again and the stale entry is
+// dropped when it surfaces (its node is closed by then). That keeps the sifts free of
+// per-node bookkeeping; the heap stays within a few times the open set.
 
-void AStar::SiftUp(int pos) {
-  const HeapEntry e = heap_[pos];
+void AStar::HeapPush(uint64_t entry) {
+  heap_.push_back(entry);
+  size_t pos = heap_.size() - 1;
   while (pos > 0) {
-    const int parent = (pos - 1) >> 1;
-    if (heap_[parent].key <= e.key) break;
+    const size_t parent = (pos - 1) >> 1;
+    if (heap_[parent] <= entry) break;
     heap_[pos] = heap_[parent];
-    state_[heap_[pos].node].heapPos = pos;
     pos = parent;
   }
-  heap_[pos] = e;
-  state_[e.node].heapPos = pos;
+  heap_[pos] = entry;
 }
 
-void AStar::SiftDown(int pos) {
-  const int n = static_cast<int>(heap_.size());
-  const HeapEntry e = heap_[pos];
-  for (;;) {
-    int child = 2 * pos + 1;
-    if (child >= n) break;
-    if (child + 1 < n && heap_[child + 1].key < heap_[child].key) ++child;
-    if (heap_[child].key >= e.key) break;
-    heap_[pos] = heap_[child];
-    state_[heap_[pos].node].heapPos = pos;
+// Bottom-up pop: the hole runs down the smaller children to a leaf without comparing against
+// the moved last entry (which nearly always belongs near the bottom), then that entry rises.
+// The child choice is an add of a comparison, not a branch the CPU would mispredict.
+uint64_t AStar::HeapPop() {
+  const uint64_t top = heap_[0];
+  const uint64_t last = heap_.back();
+  heap_.pop_back();
+  const size_t n = heap_.size();
+  if (n == 0) return top;
+  uint64_t* h = heap_.data();
+  size_t pos = 0;
+  size_t child = 1;
+  while (child + 1 < n) {
+    child += h[child + 1] < h[child];
+    h[pos] = h[child];
+    pos = child;
+    child = 2 * pos + 1;
+  }
+  if (child < n) {
+    h[pos] = h[child];
     pos = child;
   }
-  heap_[pos] = e;
-  state_[e.node].heapPos = pos;
-}
-
-void AStar::HeapPush(HeapEntry e) {
-  heap_.push_back(e);
-  SiftUp(static_cast<int>(heap_.size()) - 1);
+  while (pos > 0) {
+    const size_t parent = (pos - 1) >> 1;
+    if (h[parent] <= last) break;
+    h[pos] = h[parent];
+    pos = parent;
+  }
+  h[pos] = last;
+  return top;
 }
 
 // --- search ------------------------------------------------------------------
@@ -83,16 +106,17 @@ int AStar::Run(const GridGraph& grid, int start, int goal) {
   const int count = grid.paddedCount();
   if (static_cast<int>(state_.size()) != count) {
     // A new layout: the only allocation, once per grid size.
-    state_.assign(count, NodeState{0, -1, kClosed, 0});
-    heap_.reserve(count);
+    state_.assign(count, NodeState{0, -1, 0});
+    heap_.reserve(2 * static_cast<size_t>(count));
     trace_.reserve(count);
     searchId_ = 0;
   }
-  if (++searchId_ == 0) {  // stamps wrapped: forget every old search once
-    for (NodeState& s : state_) s.stamp = 0;
+  if (++searchId_ >= 0x7fffffffu) {  // marks would wrap: forget every old search once
+    for (NodeState& s : state_) s.mark = 0;
     searchId_ = 1;
   }
-  const uint32_t id = searchId_;
+  const uint32_t seen = 2 * searchId_;
+  const uint32_t done = seen + 1;
   heap_.clear();
 
   const uint8_t* walk = grid.walkableCells();
@@ -100,51 +124,62 @@ int AStar::Run(const GridGraph& grid, int start, int goal) {
   const int gx = goal % stride;
   const int gz = goal / stride;
 
-  state_[start] = NodeState{0, -1, 0, id};
-  HeapPush({Key(0, Octile(start % stride - gx, start / stride - gz)), start});
+  // The entry to expand next, held outside the heap when a successor beats the heap's top:
+  // walking straight at the goal keeps f equal and h falling, so most steps skip the heap.
+  // The expansion order is exactly the heap's (entries are unique: they hold the node).
+  constexpr uint64_t kNone = ~uint64_t{0};
+  uint64_t next = Entry(0, Octile(start % stride - gx, start / stride - gz), start);
+  state_[start] = NodeState{0, -1, seen};
 
   int closed = 0;
-  while (!heap_.empty()) {
-    const int cur = heap_[0].node;
-    const HeapEntry last = heap_.back();
-    heap_.pop_back();
-    if (!heap_.empty()) {
-      heap_[0] = last;
-      SiftDown(0);
+  for (;;) {
+    uint64_t entry;
+    if (next != kNone) {
+      entry = next;
+      next = kNone;
+    } else if (!heap_.empty()) {
+      entry = HeapPop();
+    } else {
+      break;
     }
-    state_[cur].heapPos = kClosed;
+    const int cur = static_cast<int>(entry & kNodeMask);
+    NodeState& cs = state_[cur];
+    if (cs.mark == done) continue;  // a stale duplicate
+    cs.mark = done;
     ++closed;
     if (cur == goal) return closed;
 
-    const uint32_t g = state_[cur].g;
-    const int cx = cur % stride;
-    const int cz = cur / stride;
+    const uint32_t g = cs.g;
+    const int dx = cur % stride - gx;
+    const int dz = cur / stride - gz;
     // The heuristic is consistent (same weights as the moves), so a closed node is final.
-    auto relax = [&](int nb, int nx, int nz, uint32_t cost) {
+    auto relax = [&](int nb, int nx, int nz, uint32_t cost) __attribute__((always_inline)) {
       NodeState& s = state_[nb];
+      if (s.mark == done) return;
       const uint32_t ng = g + cost;
-      if (s.stamp != id) {
-        s = NodeState{ng, cur, 0, id};
-        HeapPush({Key(ng, Octile(nx - gx, nz - gz)), nb});
-      } else if (s.heapPos != kClosed && ng < s.g) {
-        s.g = ng;
-        s.parent = cur;
-        heap_[s.heapPos].key = Key(ng, Octile(nx - gx, nz - gz));
-        SiftUp(s.heapPos);
+      if (s.mark != seen || ng < s.g) {
+        s = NodeState{ng, cur, seen};
+        const uint64_t e = Entry(ng, Octile(nx, nz), nb);
+        if (e < next && (heap_.empty() || e < heap_[0])) {
+          if (next != kNone) HeapPush(next);
+          next = e;
+        } else {
+          HeapPush(e);
+        }
       }
     };
     const bool east = walk[cur + 1];
     const bool west = walk[cur - 1];
     const bool north = walk[cur + stride];
     const bool south = walk[cur - stride];
-    if (east) relax(cur + 1, cx + 1, cz, kStraight);
-    if (west) relax(cur - 1, cx - 1, cz, kStraight);
-    if (north) relax(cur + stride, cx, cz + 1, kStraight);
-    if (south) relax(cur - stride, cx, cz - 1, kStraight);
-    if (north && east && walk[cur + stride + 1]) relax(cur + stride + 1, cx + 1, cz + 1, kDiagonal);
-    if (north && west && walk[cur + stride - 1]) relax(cur + stride - 1, cx - 1, cz + 1, kDiagonal);
-    if (south && east && walk[cur - stride + 1]) relax(cur - stride + 1, cx + 1, cz - 1, kDiagonal);
-    if (south && west && walk[cur - stride - 1]) relax(cur - stride - 1, cx - 1, cz - 1, kDiagonal);
+    if (east) relax(cur + 1, dx + 1, dz, kStraight);
+    if (west) relax(cur - 1, dx - 1, dz, kStraight);
+    if (north) relax(cur + stride, dx, dz + 1, kStraight);
+    if (south) relax(cur - stride, dx, dz - 1, kStraight);
+    if (north && east && walk[cur + stride + 1]) relax(cur + stride + 1, dx + 1, dz + 1, kDiagonal);
+    if (north && west && walk[cur + stride - 1]) relax(cur + stride - 1, dx - 1, dz + 1, kDiagonal);
+    if (south && east && walk[cur - stride + 1]) relax(cur - stride + 1, dx + 1, dz - 1, kDiagonal);
+    if (south && west && walk[cur - stride - 1]) relax(cur - stride - 1, dx - 1, dz - 1, kDiagonal);
   }
   return -closed - 1;
 }

@@ -129,9 +129,10 @@ void GridGraph::MarkBox(const NavBox& box, uint8_t value) {
   const float h = probeHalf_;
   float hx = std::fabs(box.halfExtents.x);
   float hz = std::fabs(box.halfExtents.z);
+  // Most boxes (blocks) are unturned: no trigonometry for them.
   const float yaw = box.yawDegrees * kDeg2Rad;
-  const float c = std::cos(yaw);
-  const float sn = std::sin(yaw);
+  const float c = yaw == 0 ? 1.f : std::cos(yaw);
+  const float sn = yaw == 0 ? 0.f : std::sin(yaw);
   const float ac = std::fabs(c);
   const float as = std::fabs(sn);
   // Quarter turns stay axis aligned (walls come in both orientations).

@@ -117,6 +117,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> bodyScratch;
   std::vector<Collider*> colliderScratch;
   std::vector<QueryHit> hits;
+  std::vector<RaycastHit> castScratch;
   uint32_t stamp = 0;
 
   uint32_t collideMask[LayerMask::kLayerCount];

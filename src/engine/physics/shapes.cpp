@@ -270,7 +270,8 @@ float SegmentBoxDistanceSq(const Vec3& a, const Vec3& b, const Vec3& half, float
     }
   }
   breaks[n++] = 1;
-  std::sort(breaks + 1, breaks + n - 1);
+  for (int k = 2; k < n - 1; ++k)  // at most six breaks: insertion sort
+    for (int j = k; j > 1 && breaks[j - 1] > breaks[j]; --j) std::swap(breaks[j - 1], breaks[j]);
   float best = kInf;
   tBest = 0;
   for (int k = 0; k + 1 < n; ++k) {

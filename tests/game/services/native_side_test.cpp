@@ -145,7 +145,7 @@ TEST(AdRequestTest, InterstitialShowsWhenReadyAndItsCloseCodeRunsTheCloseAction)
   EXPECT_EQ(g.RequestTypes(), std::vector<int>{3});
 }
 
-class AnalyticsTest : public ::testing::Test {
+class ServicesFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("orerush-analytics-" + std::to_string(::getpid()) + "-" +
@@ -163,7 +163,7 @@ class AnalyticsTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(AnalyticsTest, EventsReachTheLogFileExceptOnNoAdButAreAlwaysRecorded) {
+TEST_F(ServicesFileTest, EventsReachTheLogFileExceptOnNoAdButAreAlwaysRecorded) {
   for (ChannelType channel : {ChannelType::XiaoMi, ChannelType::NoAd}) {
     SCOPED_TRACE(ChannelName(channel));
     fs::remove(dir / kAnalyticsLogFile);
@@ -185,7 +185,7 @@ TEST_F(AnalyticsTest, EventsReachTheLogFileExceptOnNoAdButAreAlwaysRecorded) {
   }
 }
 
-TEST_F(AnalyticsTest, FreshStartOnAStoreChannelWritesTheFirstLevelEvent) {
+TEST_F(ServicesFileTest, FreshStartOnAStoreChannelWritesTheFirstLevelEvent) {
   testing::GameFixture g;
   engine::LogCapture quiet;
   std::string error;
@@ -200,7 +200,7 @@ TEST_F(AnalyticsTest, FreshStartOnAStoreChannelWritesTheFirstLevelEvent) {
   for (int i = 0; i < 6000 && !g.files->Idle(); ++i) g.Frames(1);
 }
 
-TEST(AnalyticsEventTest, DataIsSentParsedOrLeftOut) {
+TEST(QuixEventJsonTest, DataIsSentParsedOrLeftOut) {
   EXPECT_EQ(QuixSDKInterfaceAndroid::EventJson("a", ""), R"({"eventId": "a"})");
   EXPECT_EQ(QuixSDKInterfaceAndroid::EventJson("a", R"({"n":1})"), R"({"eventId": "a", "data": {"n":1}})");
   engine::LogCapture log;
@@ -208,7 +208,7 @@ TEST(AnalyticsEventTest, DataIsSentParsedOrLeftOut) {
   EXPECT_TRUE(log.Contains("is not JSON", engine::LogLevel::Warning));
 }
 
-TEST_F(AnalyticsTest, SettingsFileAndFlags) {
+TEST_F(ServicesFileTest, SettingsFileAndFlags) {
   auto write = [&](const std::string& text) { std::ofstream(dir / kServicesSettingsFile) << text; };
   struct Case {
     std::string file, adsFlag, channelFlag;

@@ -201,21 +201,15 @@ class AStar {
  private:
   struct NodeState {
     uint32_t g;
-    int32_t parent;   // padded index
-    int32_t heapPos;  // index in heap_, or kClosed
-    uint32_t stamp;   // == searchId_ when this node is part of the current search
-  };
-  struct HeapEntry {
-    uint64_t key;  // f << 32 | h: lower f first, then nearer the goal
-    int32_t node;
+    int32_t parent;  // padded index
+    uint32_t mark;   // 2 * searchId_: seen in this search; 2 * searchId_ + 1: closed
   };
   int Run(const GridGraph& grid, int start, int goal);
-  void HeapPush(HeapEntry e);
-  void SiftUp(int pos);
-  void SiftDown(int pos);
+  void HeapPush(uint64_t entry);
+  uint64_t HeapPop();
 
   std::vector<NodeState> state_;
-  std::vector<HeapEntry> heap_;
+  std::vector<uint64_t> heap_;  // f | nearness | node, see astar.cpp
   std::vector<int32_t> trace_;
   uint32_t searchId_ = 0;
 };

@@ -157,6 +157,15 @@ class PhysicsWorld final : public WorldSystem {
   Rigidbody* BodyOf(const Collider& c) const;
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb, bool quiet);
+  // The step's parts (physics_world.cpp).
+  void Attach(uint32_t proxy, Rigidbody* body);
+  void Detach(uint32_t proxy);
+  void DropPairs(uint32_t proxy, bool quiet);
+  void SyncBody(Rigidbody& rb);
+  void MoveBodies(float dt);
+  void ResolveMotion(Rigidbody& rb, Vec3& pos, const Vec3& delta, Vec3& velocity);
+  void UpdatePairs();
+  void Deliver();
 
   std::unique_ptr<Impl> impl_;
 };
