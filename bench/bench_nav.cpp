@@ -5,12 +5,32 @@
 //   NavRescanAndRegions   the same plus the flood fill the first search after a rescan pays
 //   NavAStar              A* on 25 % random blocked cells, random start/goal pairs in the main
 //                         area; nodes_per_ms = nodes closed per millisecond (target >= 10,000)
+//   NavRequests           the asynchronous service: 8 requests per frame answered by World::Step
+// allocs_per_* counts heap allocations inside the timed loop (steady state: 0).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "engine/pathfinding.h"
+#include "engine/world.h"
+
+namespace {
+std::atomic<int64_t> gAllocations{0};
+}  // namespace
+
+// Counts every allocation of this program, so a zero over a timed loop means nothing in it
+// allocated. Out of line: inlined into callers, g++ pairs malloc/free with new/delete and warns.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -94,21 +114,52 @@ void NavAStar(benchmark::State& state) {
 
   AStar search;
   Path path;
+  for (const auto& p : pairs) search.FindPath(g, p.first, p.second, path);  // warm the scratch
   size_t i = 0;
   int64_t closed = 0;
+  const int64_t allocsBefore = gAllocations.load();
   for (auto _ : state) {
     const auto& p = pairs[i++ & 1023];
     search.FindPath(g, p.first, p.second, path);
     closed += path.expandedNodes;
     benchmark::DoNotOptimize(path.waypoints.data());
   }
+  state.counters["allocs_per_search"] =
+      static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(state.iterations());
   state.counters["nodes_per_ms"] = benchmark::Counter(static_cast<double>(closed) / 1000.0, benchmark::Counter::kIsRate);
   state.counters["nodes_per_search"] = static_cast<double>(closed) / static_cast<double>(state.iterations());
   state.counters["main_area_share"] = static_cast<double>(areaSize[mainArea]) / (kNodes * kNodes);
 }
 
+void NavRequests(benchmark::State& state) {
+  engine::World world;
+  auto& pf = world.AddSystem<engine::Pathfinder>(world);
+  pf.grid().Resize(kMapCentre, kNodes, kNodes, 0.75f);
+  const std::vector<NavBox> boxes = MakeBlocks(8000);
+  pf.SetScanSource([&boxes](GridGraph& g) { g.Scan(boxes); });
+  pf.BakeSurface();
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> coord(0, kMapSize - 1);
+  std::vector<Vec3> points(4096);
+  for (Vec3& p : points) p = Vec3(coord(rng), 0, coord(rng));
+  int answered = 0;
+  size_t k = 0;
+  auto frame = [&] {
+    for (int r = 0; r < 8; ++r, k += 2)
+      pf.RequestPath(points[k & 4095], points[(k + 1) & 4095], [&answered](const Path&) { ++answered; });
+    world.Step(1.f / 60);
+  };
+  for (int warm = 0; warm < 600; ++warm) frame();
+  const int64_t allocsBefore = gAllocations.load();
+  for (auto _ : state) frame();
+  state.counters["allocs_per_request"] =
+      static_cast<double>(gAllocations.load() - allocsBefore) / (8.0 * static_cast<double>(state.iterations()));
+  state.counters["answered"] = answered;
+}
+
 }  // namespace
 
+BENCHMARK(NavRequests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NavRescanBoxes)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NavRescanAndRegions)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NavAStar)->Unit(benchmark::kMicrosecond);

@@ -206,7 +206,7 @@ PathStatus AStar::FindPath(const GridGraph& grid, Vec3 start, Vec3 goal, Path& o
   const int region = grid.RegionOf(from);
   NodeCoord to = grid.WorldToNode(goal);
   const bool reachesGoal = grid.Contains(goal) && grid.RegionOf(to) == region;
-  if (!reachesGoal) to = *grid.NearestWalkable(goal, region);  // `from` qualifies at worst
+  if (!reachesGoal) to = grid.NearestWalkable(goal, region).value_or(from);  // only a NaN goal finds none
 
   const int goalIndex = grid.PaddedIndex(to.x, to.z);
   const int closed = Run(grid, grid.PaddedIndex(from.x, from.z), goalIndex);

@@ -56,10 +56,13 @@ Vec3 GridGraph::NodeToWorld(int x, int z) const {
 
 NodeCoord GridGraph::WorldToNode(Vec3 pos) const {
   if (empty()) return {};
-  // Clamp in float first: a far-away position must not overflow the int conversion.
-  float fx = std::clamp((pos.x - origin_.x) / nodeSize_, 0.f, static_cast<float>(width_ - 1));
-  float fz = std::clamp((pos.z - origin_.z) / nodeSize_, 0.f, static_cast<float>(depth_ - 1));
-  return {static_cast<int>(fx), static_cast<int>(fz)};
+  // Clamp in float first: a far-away position must not overflow the int conversion, and a
+  // NaN (written so that it fails the first test) lands on 0 instead of an undefined cast.
+  auto clampTo = [](float v, int count) {
+    const float hi = static_cast<float>(count - 1);
+    return v > 0 ? (v < hi ? static_cast<int>(v) : count - 1) : 0;
+  };
+  return {clampTo((pos.x - origin_.x) / nodeSize_, width_), clampTo((pos.z - origin_.z) / nodeSize_, depth_)};
 }
 
 bool GridGraph::Contains(Vec3 pos) const {
@@ -124,7 +127,7 @@ void GridGraph::MarkBoxes(std::span<const NavBox> boxes, bool blocked) {
 // Separating axes: world x and z give the range of candidate nodes; a turned box adds its own
 // two axes, on which the probe square projects to halfSize * (|cos| + |sin|).
 void GridGraph::MarkBox(const NavBox& box, uint8_t value) {
-  if (empty()) return;
+  if (empty() || !std::isfinite(box.center.x) || !std::isfinite(box.center.z)) return;
   const float s = nodeSize_;
   const float h = probeHalf_;
   float hx = std::fabs(box.halfExtents.x);
@@ -144,12 +147,17 @@ void GridGraph::MarkBox(const NavBox& box, uint8_t value) {
   const float reachZ = rz + h - kTouchEpsilon;
   if (!(reachX > 0) || !(reachZ > 0)) return;
 
-  // Node i is inside along x when |origin + (i + 0.5) s - cx| < reachX: an open interval of i.
-  auto range = [s](float centre, float reach, float origin, int count, int& lo, int& hi) {
-    float a = std::clamp((centre - reach - origin) / s - 0.5f, -2.f, count + 1.f);
-    float b = std::clamp((centre + reach - origin) / s - 0.5f, -2.f, count + 1.f);
-    lo = std::max(0, static_cast<int>(std::floor(a)) + 1);
-    hi = std::min(count - 1, static_cast<int>(std::ceil(b)) - 1);
+  // Node i is inside along x when |origin + (i + 0.5) s - cx| < reachX: an open interval
+  // (a, b) of i. Clamped, a and b are small, so floor is a shifted truncation (this runs once
+  // per block per rescan; the library floor/ceil were most of its cost).
+  const float inv = 1.f / s;
+  auto range = [inv](float centre, float reach, float origin, int count, int& lo, int& hi) {
+    const float a = std::clamp((centre - reach - origin) * inv - 0.5f, -2.f, count + 1.f);
+    const float b = std::clamp((centre + reach - origin) * inv - 0.5f, -2.f, count + 1.f);
+    const int k = count + 4;
+    // In double: shifting by ~k must not round away the fraction that decides a touch.
+    lo = std::max(0, static_cast<int>(a + 4.0) - 4 + 1);                           // floor(a) + 1
+    hi = std::min(count - 1, k - static_cast<int>(k - static_cast<double>(b)) - 1);  // ceil(b) - 1
   };
   int x0, x1, z0, z1;
   range(box.center.x, reachX, origin_.x, width_, x0, x1);

@@ -157,6 +157,7 @@ void PhysicsWorld::SyncCollider(Collider& c) { impl_->Sync(c.proxy_); }
 void PhysicsWorld::ColliderChanged(Collider& c) { impl_->MarkDirty(c.proxy_); }
 
 Bounds PhysicsWorld::BoundsOf(const Collider& c) const {
+  impl_->FlushDirty();
   const Proxy& p = impl_->proxies[c.proxy_];
   return {p.aabb.min, p.aabb.max};
 }

@@ -67,10 +67,11 @@ bool RoundBox(const WorldShape& r, const WorldShape& b, Contact* out) {
   if (dSq >= r.radius * r.radius) return false;
   if (!out) return true;
   Vec3 local(0, 1, 0);
-  if (dSq > 1e-10f) {
-    Vec3 q = q0 + (q1 - q0) * t;
-    float dist = std::sqrt(dSq);
-    local = (q - ClampToBox(q, b.half)) / dist;
+  Vec3 q = q0 + (q1 - q0) * t;
+  Vec3 e = q - ClampToBox(q, b.half);
+  float dist = std::sqrt(glm::dot(e, e));  // from the vector itself: a unit normal
+  if (dSq > 1e-10f && dist > 1e-5f) {
+    local = e / dist;
     out->depth = r.radius - dist;
   } else {
     // The core is inside the box: the segment and the box are both polytopes, so their

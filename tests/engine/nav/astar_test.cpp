@@ -121,6 +121,19 @@ TEST(AStarEdges, GoalOutsideTheGridEndsOnTheEdge) {
   ReplayMoves(map.grid, path);
 }
 
+TEST(AStarEdges, NonFiniteInputStaysSafe) {
+  AsciiMap map({"....", "S...", "...."});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  map.grid.MarkBoxes(std::vector<NavBox>{{Vec3(nan), Vec3(1)}});
+  EXPECT_EQ(map.grid.blockedCount(), 0);
+  AStar search;
+  Path path;
+  const Vec3 start = map.Inside(map.start);
+  EXPECT_EQ(search.FindPath(map.grid, start, Vec3(nan), path), PathStatus::Partial);
+  EXPECT_EQ(map.grid.WorldToNode(path.waypoints.back()), map.start);
+  EXPECT_EQ(map.grid.WorldToNode(Vec3(nan)), (NodeCoord{0, 0}));
+}
+
 // Reference: Dijkstra over the same move rules, written the slow obvious way.
 float DijkstraCost(const GridGraph& g, NodeCoord a, NodeCoord b) {
   const int w = g.width(), n = g.nodeCount();

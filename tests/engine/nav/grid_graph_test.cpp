@@ -101,6 +101,14 @@ TEST(GridGraphScan, BoxesBlockWhatTheyOverlapNotWhatTheyTouch) {
   EXPECT_EQ(g.blockedCount(), 1);
   g.MarkBoxes(boxes, false);
   EXPECT_EQ(g.blockedCount(), 0);
+
+  // Exact contacts far from the grid's corner and next to it, on a wide grid.
+  GridGraph wide;
+  wide.Resize(Vec3(0), 1000, 2, 1.f);  // node i covers [i - 500, i - 499]
+  wide.Scan(std::vector<NavBox>{{Vec3(400.5f, 0, -0.5f), Vec3(0.5f)}, {Vec3(-498.5f, 0, 0.5f), Vec3(0.5f)}});
+  EXPECT_EQ(wide.blockedCount(), 2);
+  EXPECT_TRUE(wide.IsBlocked(900, 0));
+  EXPECT_TRUE(wide.IsBlocked(1, 1));
 }
 
 // Turned boxes against a sampling oracle: a sample strictly inside both the node square and

@@ -35,7 +35,7 @@ class TriggerPairs : public PhysicsFixture, public ::testing::WithParamInterface
 const float kDiag = std::sqrt(0.5f);
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, TriggerPairs,
+    Trigger, TriggerPairs,
     ::testing::Values(PairCase{"BoxBox", Kind::Box, Kind::Box, {1, 0, 0}, 1.f},
                       PairCase{"BoxTurnedBox", Kind::Box, Kind::TurnedBox, {1, 0, 0}, 0.5f + kDiag},
                       PairCase{"BoxSphereFace", Kind::Box, Kind::Sphere, {1, 0, 0}, 1.f},
@@ -89,7 +89,7 @@ class TriggerEnds : public PhysicsFixture, public ::testing::WithParamInterface<
 class TriggerWorld : public PhysicsFixture {};
 
 INSTANTIATE_TEST_SUITE_P(
-    Reasons, TriggerEnds,
+    Trigger, TriggerEnds,
     ::testing::Values(
         EndCase{"MoverDeactivated", [](World&, GameObject&, GameObject& m) { m.SetActive(false); },
                 [](World&, GameObject&, GameObject& m) { m.SetActive(true); }, {"zone-mover"}},

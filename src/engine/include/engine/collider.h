@@ -52,8 +52,8 @@ class Collider : public Component {
   // The enabled Rigidbody that moves this collider (own object first, then ancestors), or
   // nullptr for a static collider or one not in the collision world.
   Rigidbody* attachedRigidbody() const;
-  // World bounds as the collision world last read them; an empty box at the transform's
-  // position when not in the collision world.
+  // World bounds as the collision world reads them (changes made through the setters
+  // count at once); an empty box at the transform's position when not in the world.
   Bounds bounds() const;
   // True while registered with a collision world.
   bool inWorld() const { return physics_ != nullptr; }

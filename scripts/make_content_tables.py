@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Writes the content tables in assets/tables/ (usage: make_content_tables.py assets/tables).
+
+The level grid is written by make_level_map.py from the level table this script writes."""
+import json, math, os, sys
+OUT = sys.argv[1]
+
+def fmt(v, ind=0, width=120):
+    c = json.dumps(v, ensure_ascii=False)
+    if len(c) + ind <= width or not isinstance(v, (dict, list)) or not v:
+        return c
+    pad = ' ' * (ind + 2)
+    if isinstance(v, list):
+        return '[\n' + ',\n'.join(pad + fmt(x, ind + 2, width) for x in v) + '\n' + ' ' * ind + ']'
+    return '{\n' + ',\n'.join(pad + json.dumps(k, ensure_ascii=False) + ': ' + fmt(x, ind + 2, width) for k, x in v.items()) + '\n' + ' ' * ind + '}'
+
+def write(name, obj):
+    with open(os.path.join(OUT, name + '.json'), 'w', encoding='utf-8') as f:
+        f.write(fmt(obj) + '\n')
+
+def ore(k): return 'Ore%02d' % k
+def cm(k, n): return {"id": ore(k), "count": int(n)}
+def entry(k, v): return {"key": k, "value": v}
+
+# ---------------------------------------------------------------- ores
+ores = [
+ # name,      colour,    shape,      effect
+ ("石矿",   "#A8A29A", "round",    "hit_rock"),
+ ("煤矿",   "#3C3C46", "square",   "hit_rock"),
+ ("铜矿",   "#D9823B", "triangle", "hit_metal"),
+ ("铁矿",   "#A0522D", "diamond",  "hit_metal"),
+ ("锡矿",   "#C8D2DC", "hexagon",  "hit_metal"),
+ ("银矿",   "#EEF0F8", "star",     "hit_metal"),
+ ("金矿",   "#F2C12E", "crown",    "hit_metal"),
+ ("翡翠",   "#2FAF6A", "drop",     "hit_gem"),
+ ("红宝石", "#D6284B", "heart",    "hit_gem"),
+ ("蓝宝石", "#2456D6", "pentagon", "hit_gem"),
+ ("紫水晶", "#9B4FD0", "shard",    "hit_gem"),
+ ("粉晶",   "#F49AC2", "ring",     "hit_gem"),
+ ("钻石",   "#A6ECF7", "octagon",  "hit_crystal"),
+ ("秘银",   "#3CC8C8", "crescent", "hit_crystal"),
+ ("熔岩晶", "#FF5A1F", "bolt",     "hit_crystal"),
+ ("龙晶",   "#B6FF3B", "cross",    "hit_crystal"),
+]
+prices = [1, 2, 3, 5, 7, 10, 14, 19, 25, 33, 43, 55, 70, 88, 110, 140]
+hps    = [3, 4, 6, 8, 10, 13, 16, 20, 25, 30, 36, 43, 50, 60, 70, 80]
+worth  = [1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4]
+def hexc(c): return [int(c[i:i+2], 16) for i in (1, 3, 5)]
+def mix(a, b, t):
+    A, B = hexc(a), hexc(b)
+    return '#%02X%02X%02X' % tuple(round(A[i] * (1 - t) + B[i] * t) for i in range(3))
+defs = []
+for i, (name, col, shape, fx) in enumerate(ores):
+    defs.append(entry(ore(i + 1), {
+        "name": name, "price": prices[i], "hudSprite": "ore_" + shape, "oreMaterial": col,
+        "blockHp": hps[i], "blockOreWorth": worth[i],
+        "blockMaterial": mix(col, "#7A746C", 0.55), "rockInsideMaterial": mix(col, "#34302C", 0.7),
+        "hitEffectName": fx}))
+write("OreTable", {"definitionsDictionary": defs})
+
+# ---------------------------------------------------------------- upgrades
+kinds = [2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 16, 16]  # ore kinds of level n
+price = {k + 1: p for k, p in enumerate(prices)}
+
+def cost(value, newest, older, share=0.6):
+    a = max(5, round(share * value / price[newest]))
+    b = max(5, round((1 - share) * value / price[older]))
+    return [cm(newest, a), cm(older, b)] if older != newest else [cm(newest, a + b)]
+
+def level_of_row(i, rows, first_level):  # the level on which row i becomes affordable
+    return min(20, first_level + (i - 1) * (20 - first_level) // (rows - 2))
+
+weapon = []
+for i in range(30):
+    row = {"level": i + 1, "atk": round(10 * 1.16 ** i), "hp": round(100 * 1.13 ** i), "material_list": []}
+    if i > 0:
+        L = level_of_row(i, 30, 1)
+        k = kinds[L - 1]
+        row["material_list"] = cost(60 * 1.2 ** (i - 1), k, max(1, k - 2), 0.55)
+    weapon.append(row)
+write("WeaponUpgrade", {"weaponUpgradeDatas": weapon})
+
+powers = [1, 1.5, 2, 2.5, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 23, 26, 29, 32, 36, 40, 45, 50, 55, 60, 66, 72, 79, 86]
+pick = []
+for i in range(30):
+    row = {"level": i + 1, "power": powers[i], "material_list": []}
+    if i > 0:
+        L = level_of_row(i, 30, 1)
+        k = kinds[L - 1]
+        row["material_list"] = cost(50 * 1.2 ** (i - 1), k, max(1, k - 1), 0.6)
+    pick.append(row)
+write("MiningPickUpgrade", {"miningPickUpgradeDatas": pick})
+
+helper = [{"level": 0, "material_list": [], "attributeData": {"atk": 0, "hp": 0, "power": 0}}]
+for i in range(1, 31):
+    L = level_of_row(i, 31, 2)
+    k = kinds[L - 1]
+    helper.append({"level": i, "material_list": cost(80 * 1.19 ** (i - 1), k, max(1, k - 3), 0.5),
+                   "attributeData": {"atk": round(5 * 1.15 ** i), "hp": round(60 * 1.12 ** i),
+                                     "power": round(0.5 * powers[min(29, i)] + 0.5, 1)}})
+write("HelperUpgrade", {"upgradeDatas": helper})
+
+player = []
+for i in range(10):
+    player.append({"level": i + 1, "material_list": [] if i == 0 else cost(40 * 1.3 ** i, kinds[min(19, 2 * i) ], 1, 0.5),
+                   "attributeData": {"atk": 10 + 4 * i, "hp": 100 + 25 * i, "power": 0}})
+write("PlayerUpgrade", {"upgradeDatas": player})
+
+# ---------------------------------------------------------------- skills
+skills = [
+ ("QLYJ", "千里一击", "每次挖矿同时击碎前方一列矿块", [(6, 3), (7, 4), (8, 5), (9, 6)]),
+ ("LTGM", "力拓广脉", "挖矿范围扩大", [(6, 1.3), (7, 1.5), (8, 1.7), (10, 2.0)]),
+ ("JS",   "极速挖掘", "挖矿速度提升", [(6, 1.3), (7, 1.5), (8, 1.7), (9, 1.9), (10, 2.2)]),
+ ("WD",   "金刚不坏", "一段时间内不受伤害", [(4, 1), (6, 1), (8, 1)]),
+ ("SYJB", "收益加倍", "拾取的矿石数量翻倍", [(5, 2), (7, 2), (9, 2)]),
+ ("JSKG", "急速狂攻", "攻击速度提升", [(6, 1.5), (7, 1.8), (8, 2.1), (9, 2.5)]),
+ ("TJSB", "天降神兵", "把所有敌人拉到一处消灭并击碎周围矿块", [(2, 1), (2.5, 1), (3, 1)]),
+ ("FWGJ", "烈焰光环", "光环烧毁靠近的敌人", [(6, 1), (9, 1)]),
+]
+sd = []
+for tag, name, des, levels in skills:
+    infos = [{"cool_time": 0, "cx_time": t, "multiplier": m, "des": "%s（%d级）" % (des, n + 1)} for n, (t, m) in enumerate(levels)]
+    sd.append(entry(tag, {"name": name, "icon": "skill_" + tag, "icon_gary": "skill_%s_gray" % tag, "skillInfos": infos}))
+write("SkillTable", {"skillDatas": sd, "Equipment_skill_list": ["Enemy", "Enemy", "Enemy"], "Equipment_skill_lv": [0, 0, 0]})
+
+# ---------------------------------------------------------------- skins
+skins = []
+for n in range(1000, 1011):
+    skins.append(entry(str(n), {"skin_id": str(n), "skin_type": "Player", "img": "skin_%d" % n, "time": 0}))
+for n in range(2001, 2006):
+    skins.append(entry(str(n), {"skin_id": str(n), "skin_type": "Weapon", "img": "skin_%d" % n, "time": -1 if n == 2001 else 0}))
+for n in range(3001, 3008):
+    skins.append(entry(str(n), {"skin_id": str(n), "skin_type": "MiningPick", "img": "skin_%d" % n, "time": -1 if n == 3001 else 0}))
+write("SkinTable", {"skinDatas": skins})
+
+# ---------------------------------------------------------------- sprites
+lists = {"helper": ["helper_%d" % i for i in range(6)], "minipick": ["pick_%d" % i for i in range(7)],
+         "weapon": ["weapon_%d" % i for i in range(5)]}
+tex = {"helper": ["tex_helper_%d" % i for i in range(6)], "minipick": ["tex_pick_%d" % i for i in range(7)],
+       "weapon": ["tex_weapon_%d" % i for i in range(5)]}
+boosts = ["Strength", "Reach", "DoubleOres", "Speed", "Magnet", "Money", "Random", "MoveSpeed"]
+write("SpriteData", {
+    "sprite_datas": [],
+    "sprite_list_datas": [entry(k, {"list_sprite": v}) for k, v in lists.items()],
+    "sprite_main_list_datas": [entry(k, {"list_sprite": v}) for k, v in lists.items()],
+    "texture_list_datas": [entry(k, {"list_texture": v}) for k, v in tex.items()],
+    "special_sprite_list": [entry(b, "boost_" + b) for b in boosts],
+})
+
+# ---------------------------------------------------------------- enemies
+enemies = [
+ ("enemy_small",  6.0, 1.2, "EnemySmall",  0.8, 1.5, 20, 8),
+ ("enemy_medium", 5.5, 1.4, "EnemyMedium", 1.1, 1.8, 30, 12),
+ ("enemy_large",  4.5, 1.8, "EnemyLarge",  1.5, 2.3, 45, 18),
+ ("enemy_boss",   4.0, 2.0, "EnemyBoss",   2.4, 3.2, 180, 90),
+]
+write("EnemyTable", {"enemyDatas": [entry(e[0], {"id": e[0], "speed": e[1], "atk_del_time": e[2], "enemy_obj": e[3],
+    "effect_scale": e[4], "atk_radius": e[5], "revive_time": e[6], "revive_last_time": e[7]}) for e in enemies]})
+
+# ---------------------------------------------------------------- tasks
+T = []
+def task(ttype, des, count, level, tag="", skill=None, qtj=False, ores_=(), skins_=()):
+    t = {"id": len(T) + 1, "taskType": ttype}
+    if skill: t["skillType"] = skill
+    t["des"] = des
+    if tag: t["tag"] = tag
+    t["count"] = count
+    t["level"] = level
+    if qtj: t["is_qtj"] = True
+    if ores_: t["material_list"] = [cm(k, n) for k, n in ores_]
+    if skins_: t["consumeSkins"] = [{"skinType": s[0], "skin_id": s[1], "time": s[2]} for s in skins_]
+    T.append(t)
+task("UpMiningPick", "把矿镐升到2级", 2, 1, ores_=[(1, 20)])
+task("MiniPick", "收集20个石矿", 20, 1, tag="Ore01", ores_=[(2, 10)])
+task("UseSkill", "引爆1个炸药桶", 1, 1, skill="Barel", ores_=[(1, 20)])
+task("LockPiece", "打开第一扇门", 11, 1, ores_=[(1, 30), (2, 10)])
+task("UpWeapon", "把武器升到2级", 2, 1, ores_=[(2, 15)])
+task("Level", "进入第2关", 2, 1, ores_=[(2, 20)], skins_=[("Player", "1001", 0)])
+task("UpHelper", "雇佣帮手矿工", 1, 2, ores_=[(3, 10)])
+task("DesEnemy", "击败5个敌人", 5, 2, qtj=True, ores_=[(2, 20)])
+task("MiniPick", "收集30个铜矿", 30, 2, tag="Ore03", ores_=[(3, 15)])
+task("LockPiece", "打开第2关的第二扇门", 22, 2, ores_=[(3, 20)], skins_=[("Weapon", "2002", 0)])
+task("OpenBox", "打开1个宝箱", 1, 2, qtj=True, ores_=[(1, 40)])
+task("Level", "进入第3关", 3, 2, ores_=[(3, 20)])
+task("UpMiningPick", "把矿镐升到5级", 5, 3, ores_=[(4, 10)])
+task("UseSkill", "释放2次技能", 2, 3, skill="All", ores_=[(3, 20)])
+task("BridgeOre", "在矿井领取1次矿石", 1, 3, ores_=[(4, 10)], skins_=[("Player", "1002", 300)])
+task("LockPiece", "打开第3关的第三扇门", 33, 3, ores_=[(4, 15)])
+task("DesEnemy", "击败10个敌人", 10, 4, qtj=True, ores_=[(4, 15)])
+task("UpWeapon", "把武器升到6级", 6, 4, ores_=[(5, 10)], skins_=[("MiningPick", "3002", 0)])
+task("MiniPick", "收集40个锡矿", 40, 4, tag="Ore05", ores_=[(5, 15)])
+task("UseSkill", "使用1次磁铁", 1, 5, skill="Magnet", ores_=[(5, 15)])
+task("UpHelper", "把帮手矿工升到4级", 4, 5, ores_=[(6, 10)])
+task("LockPiece", "打开第5关的第三扇门", 53, 5, ores_=[(6, 15)], skins_=[("Player", "1003", 0)])
+task("OpenBox", "打开2个宝箱", 2, 6, qtj=True, ores_=[(6, 20)])
+task("UpMiningPick", "把矿镐升到9级", 9, 6, ores_=[(7, 10)])
+task("MiniPick", "收集50个银矿", 50, 6, tag="Ore06", ores_=[(7, 15)])
+task("BridgeOre", "在矿井领取2次矿石", 2, 7, ores_=[(7, 20)])
+task("DesEnemy", "击败15个敌人", 15, 7, qtj=True, ores_=[(7, 20)], skins_=[("Weapon", "2003", 0)])
+task("Level", "进入第8关", 8, 7, ores_=[(7, 25)])
+task("UpWeapon", "把武器升到12级", 12, 8, ores_=[(8, 15)])
+task("UseSkill", "释放5次技能", 5, 8, skill="All", ores_=[(8, 15)], skins_=[("Player", "1004", 600)])
+task("MiniPick", "收集60个翡翠", 60, 9, tag="Ore08", ores_=[(9, 15)])
+task("LockPiece", "打开第9关的第三扇门", 93, 9, ores_=[(9, 20)], skins_=[("MiningPick", "3003", 0)])
+task("UpHelper", "把帮手矿工升到10级", 10, 10, ores_=[(10, 15)])
+task("LockPiece", "打开第10关的第四扇门", 104, 10, ores_=[(10, 20)])
+task("Level", "进入第11关", 11, 10, ores_=[(10, 25)], skins_=[("Player", "1005", 0)])
+# The last record is never offered (the task box shows records 1 .. N - 1): it closes the list.
+task("Level", "通关全部关卡", 20, 20)
+write("TaskTable", {"taskTables": T})
+
+# ---------------------------------------------------------------- levels
+def v3(x, z, y=0): return {"x": x, "y": y, "z": z}
+levels = []
+for n in range(1, 21):
+    W, H = 16 + 4 * n, 24 + 5 * n          # the grid size these placements assume
+    k = kinds[n - 1]
+    watk = 10 * 1.16 ** (1.5 * (n - 1))    # the weapon's damage around this level
+    def pkg_ore(share):
+        return {"packageType": "Ordinary", "awardType": "Ore",
+                "consumeMaterials": [cm(k, max(1, round(share * 2))), cm(max(1, k - 1), max(1, round(share * 3)))]}
+    def e(kind, x, z, hits, atk, drops, boss=False):
+        d = {"id": kind, "begin_pos": v3(x, z), "hp": round(watk * hits), "atk": round(atk * 1.12 ** (n - 1), 1)}
+        if boss: d["is_boss"] = True
+        if drops: d["packageDatas"] = drops
+        return d
+    ens = []
+    smalls = 2 + n // 3
+    for s in range(smalls):
+        ens.append(e("enemy_small", round(W * (0.2 + 0.6 * s / max(1, smalls - 1))), round(H * 0.45) - 2 * (s % 2), 3, 4, [pkg_ore(1)]))
+    if n >= 2:
+        for s in range(1 + n // 5):
+            ens.append(e("enemy_medium", round(W * (0.3 + 0.4 * s / max(1, n // 5))), round(H * 0.3), 6, 7,
+                         [{"packageType": "Skill", "awardType": "Ore"}]))
+        ens.append(e("enemy_boss", W // 2, 4, 40, 20,
+                     [{"packageType": "Experience", "awardType": "Ore", "consumeMaterials": [cm(k, 5), cm(max(1, k - 1), 5)]},
+                      {"packageType": "Skill", "awardType": "Ore"}], boss=True))
+    if n >= 3:
+        for s in range(n // 4):
+            skin = 1001 + (n + s) % 10
+            ens.append(e("enemy_large", round(W * (0.25 + 0.5 * s / max(1, n // 4 - 1 if n // 4 > 1 else 1))), round(H * 0.18), 12, 12,
+                         [{"packageType": "Rarity", "awardType": "Skin", "skinType": "Player", "skin_id": str(skin), "time": 0}]))
+    buffs = [{"buff_type": 16, "pos": v3(round(W * 0.7), round(H * 0.6))}]
+    if n >= 6: buffs.append({"buff_type": 16, "pos": v3(round(W * 0.3), round(H * 0.25))})
+    levels.append({"level": n, "ground_scale": v3(W, 1, 1) | {"y": 1, "z": H}, "enemyDatas": ens, "buffDatas": buffs})
+write("LevelTable", {"default_lv": 1, "is_load_wall": True, "levelDatas": levels, "levelInfos": []})
