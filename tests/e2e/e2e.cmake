@@ -13,6 +13,8 @@ if(ORERUSH_WINDOW AND APP_WINDOW_SOURCES)
   target_compile_definitions(screenshot_tests PRIVATE ORERUSH_BINARY="$<TARGET_FILE:orerush>"
                                                      ORERUSH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(screenshot_tests orerush)
-  gtest_discover_tests(screenshot_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES RUN_SERIAL TRUE ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;LSAN_OPTIONS=detect_leaks=0")
+  # GL drivers and SDL keep allocations in system libraries past exit: no leak checks here.
+  set_property(TARGET screenshot_tests PROPERTY CROSSCOMPILING_EMULATOR
+    env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
+  gtest_discover_tests(screenshot_tests DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
 endif()

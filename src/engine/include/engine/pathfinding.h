@@ -26,7 +26,7 @@
 //     layer mask, solid colliders only, writing 1 for each centre that hits anything.
 //     ScanEach is the same with one call per node, for simple callers and tests.
 //
-// Navigation surface: the design's bake/remove of a walkable surface maps onto this grid.
+// Navigation surface: the game's bake/remove of a walkable surface maps onto this grid.
 // Pathfinder::BakeSurface() is a full rescan from the scan source; RemoveSurface() clears the
 // marks and withdraws the surface, so every search answers PathStatus::None until the next
 // bake. The periodic rescan of a running level is Pathfinder::Rescan().
@@ -179,8 +179,10 @@ enum class PathStatus {
 
 struct Path {
   PathStatus status = PathStatus::None;
-  // World space. [0] is the start position as given; then node centres; a complete path ends
-  // at the goal's x/z. Every point after the first has y = the start's y. Empty when None.
+  // World space. [0] is the start position as given; then node centres (the start node's own
+  // centre only when the start was blocked or outside the grid); a complete path ends at the
+  // goal's x/z, a partial one at the centre of the reachable node nearest the goal. Every
+  // point after the first has y = the start's y. Empty when None.
   std::vector<Vec3> waypoints;
   float length = 0;       // along the waypoints, world units
   int expandedNodes = 0;  // nodes the search closed (for budgets and benchmarks)
@@ -194,8 +196,9 @@ class AStar {
   // A start inside a blocked node starts from the nearest walkable node. Returns out.status.
   PathStatus FindPath(const GridGraph& grid, Vec3 start, Vec3 goal, Path& out);
 
-  // Node-level search between walkable nodes of one region; fills `nodes` start first.
-  // Returns the number of nodes closed, or -1 when `goal` cannot be reached.
+  // Node-level search; fills `nodes` start first. Returns the number of nodes closed, or -1
+  // when either node is blocked or `goal` is unreachable (found by exhausting the start's
+  // area: check RegionOf first when that matters).
   int SearchNodes(const GridGraph& grid, NodeCoord start, NodeCoord goal, std::vector<NodeCoord>& nodes);
 
  private:
@@ -247,6 +250,8 @@ class Pathfinder final : public WorldSystem {
   bool Cancel(PathRequest& request);
   // Pending and its owner (if any) still alive.
   bool IsPending(PathRequest request) const;
+  // Queued and not yet answered or cancelled; one whose owner died counts until the next
+  // frame's answers drop it.
   size_t pendingCount() const { return live_; }
 
   // Synchronous search on the current grid (tools, the autoplayer). Honours RemoveSurface.
