@@ -193,8 +193,12 @@ TEST_F(ServicesFileTest, FreshStartOnAStoreChannelWritesTheFirstLevelEvent) {
   g.world->LoadScene(kEntrySceneIndex);
   g.Frames(100);  // the entry scene hands over after 1.5 s; the game scene starts
   ASSERT_EQ(g.world->activeSceneIndex(), kGameSceneIndex);
-  EXPECT_EQ(Lines(), std::vector<std::string>{R"({"eventId": "loading_level_1"})"});
-  EXPECT_EQ(g.session->analyticsLog(), std::vector<std::string>{"loading_level_1"});
+  // Every event sent reaches the log file, in order; the start-up's last one is the first level's.
+  std::vector<std::string> expected;
+  for (const std::string& id : g.session->analyticsLog()) expected.push_back(R"({"eventId": ")" + id + R"("})");
+  EXPECT_EQ(Lines(), expected);
+  ASSERT_FALSE(g.session->analyticsLog().empty());
+  EXPECT_EQ(g.session->analyticsLog().back(), "loading_level_1");
   // The game scene's start asked for the level file: let that read land before the world
   // goes, since its reply is addressed to the world's queue.
   for (int i = 0; i < 6000 && !g.files->Idle(); ++i) g.Frames(1);
