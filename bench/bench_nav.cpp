@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -118,15 +119,18 @@ void NavAStar(benchmark::State& state) {
   size_t i = 0;
   int64_t closed = 0;
   const int64_t allocsBefore = gAllocations.load();
+  double searchMs = 0;  // timed here so the figure reads in nodes per millisecond, not per second
   for (auto _ : state) {
     const auto& p = pairs[i++ & 1023];
+    const auto t0 = std::chrono::steady_clock::now();
     search.FindPath(g, p.first, p.second, path);
+    searchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     closed += path.expandedNodes;
     benchmark::DoNotOptimize(path.waypoints.data());
   }
   state.counters["allocs_per_search"] =
       static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(state.iterations());
-  state.counters["nodes_per_ms"] = benchmark::Counter(static_cast<double>(closed) / 1000.0, benchmark::Counter::kIsRate);
+  state.counters["nodes_per_ms"] = static_cast<double>(closed) / searchMs;
   state.counters["nodes_per_search"] = static_cast<double>(closed) / static_cast<double>(state.iterations());
   state.counters["main_area_share"] = static_cast<double>(areaSize[mainArea]) / (kNodes * kNodes);
 }

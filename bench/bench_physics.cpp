@@ -5,15 +5,20 @@
 //   BM_OverlapSphere          radius 1.5 at spots on the grid, layer mask "Block"
 //   BM_OverlapSphereBrute     the same queries by scanning every collider of the same world
 //   BM_SphereCastMining       the miner's probe: radius 1.3 swept 0.11 upward
-//   BM_TriggerStep            one full fixed step: 1,000 pickups moved, pairs found, callbacks
+//   BM_TriggerStep            one full fixed step: 1,000 pickups moved, pairs found, callbacks;
+//                             its counters split the step into its parts (the trigger update
+//                             proper is us_pairs + us_deliver) and count heap allocations
 //   BM_TriggerStepBrute       the same pair search by testing each pickup against everything
 // Ends with the hash / brute-force ratios. The brute-force side gets every advantage the
 // hash has (shapes already in world space, packed in one array); only the search differs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <map>
 #include <memory>
 #include <random>
@@ -23,6 +28,20 @@
 #include "engine/physics.h"
 #include "engine/world.h"
 #include "physics/shapes.h"
+
+// Every allocation of the process is counted, so the step can show it allocates nothing.
+// (g++ cannot see that these new and delete belong together.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -118,11 +137,13 @@ void BM_OverlapSphere(benchmark::State& state) {
   std::vector<Collider*> out;
   out.reserve(64);
   size_t i = 0, hits = 0;
+  const long allocationsBefore = g_allocations.load();
   for (auto _ : state) {
     hits += l.physics->OverlapSphere(l.spots[i++ & 1023], 1.5f, l.blockMask, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["hits/query"] = double(hits) / double(state.iterations());
+  state.counters["allocs/query"] = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
 }
 
 void BM_OverlapSphereBrute(benchmark::State& state) {
@@ -141,7 +162,8 @@ void BM_OverlapSphereBrute(benchmark::State& state) {
     hits.clear();
     for (const auto& f : l.flat) {
       float d;
-      if ((f.layerBit & l.blockMask) && pd::SphereOverlap(f.shape, c, 1.5f, d)) hits.push_back({d, f.collider->id(), f.collider});
+      if ((f.layerBit & l.blockMask) && pd::SphereOverlap(f.shape, c, 1.5f, d))
+        hits.push_back({d, f.collider->id(), f.collider});
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
       return a.d != b.d ? a.d < b.d : a.id.index < b.id.index;
@@ -179,13 +201,31 @@ void BM_SphereCastMining(benchmark::State& state) {
 
 void BM_TriggerStep(benchmark::State& state) {
   Level& l = L();
-  const int before = l.events;
-  for (auto _ : state) {
+  for (int i = 0; i < 200; ++i) {  // warm up: pickups visit their whole path once
     l.MovePickups();
     l.physics->FixedStep(0.02f);
   }
+  const int before = l.events;
+  const long allocationsBefore = g_allocations.load();
+  PhysicsWorld::StepTimings sum;
+  for (auto _ : state) {
+    l.MovePickups();
+    l.physics->FixedStep(0.02f);
+    const auto& t = l.physics->lastStepTimings();
+    sum.prepare += t.prepare;
+    sum.bodies += t.bodies;
+    sum.pairs += t.pairs;
+    sum.deliver += t.deliver;
+  }
+  const double n = double(state.iterations());
   state.counters["pairs"] = double(l.physics->triggerPairCount());
-  state.counters["callbacks/step"] = double(l.events - before) / double(state.iterations());
+  state.counters["callbacks/step"] = double(l.events - before) / n;
+  state.counters["allocs/step"] = double(g_allocations.load() - allocationsBefore) / n;
+  // The step's parts, in microseconds: the trigger update proper is pairs + deliver.
+  state.counters["us_static"] = sum.prepare / n * 1e6;
+  state.counters["us_bodies"] = sum.bodies / n * 1e6;
+  state.counters["us_pairs"] = sum.pairs / n * 1e6;
+  state.counters["us_deliver"] = sum.deliver / n * 1e6;
 }
 
 void BM_TriggerStepBrute(benchmark::State& state) {

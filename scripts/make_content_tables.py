@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the content tables in assets/tables/ (usage: make_content_tables.py assets/tables).
 
-The level grid is written by make_level_map.py from the level table this script writes."""
+The level grid (assets/Table/LevelMap.json) is written too, by make_level_map.py's code from
+the level table this script writes; door costs are counted from that grid."""
 import json, math, os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_level_map as grid_gen
 OUT = sys.argv[1]
 
 def fmt(v, ind=0, width=120):
@@ -59,7 +62,7 @@ for i, (name, col, shape, fx) in enumerate(ores):
 write("OreTable", {"definitionsDictionary": defs})
 
 # ---------------------------------------------------------------- upgrades
-kinds = [2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 16, 16]  # ore kinds of level n
+kinds = grid_gen.ORE_KINDS  # ore kinds of level n
 price = {k + 1: p for k, p in enumerate(prices)}
 
 def cost(value, newest, older, share=0.6):
@@ -210,11 +213,67 @@ task("Level", "通关全部关卡", 20, 20)
 write("TaskTable", {"taskTables": T})
 
 # ---------------------------------------------------------------- levels
+# Each level is a field of blocks split by walls into areas: area 0 holds the entry bridge,
+# each wall has one door, and the last area the portal and the boss. Door k opens piece k
+# (the analytics pairs "level_piece" and the LockPiece task codes level * 10 + piece).
+# Everything is written twice: as LevelData (grid units; doors and wall runs, the form built
+# when is_load_wall is off) and as the captured layout levelInfos (world units, one entry per
+# wall piece), which the game builds by default and which carries the piece numbers.
+DOORS = [1, 2, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5]
+WALL_LEN = 2.0                 # MapView.wall_len: the pieces of a run are this long
+DOOR_HALF = 1.6                # half the gate's width
+DOOR_SPOTS = [0.5, 0.28, 0.72, 0.4, 0.62]
+
 def v3(x, z, y=0): return {"x": x, "y": y, "z": z}
-levels = []
+
+def area_bands(H, D):
+    """Rows of each area (far, near), nearest first, and the wall rows between them."""
+    weights = [1.35] + [1.0] * (D - 1) + [1.15]
+    cells = H - D
+    sizes = [max(6, round(cells * w / sum(weights))) for w in weights[:-1]]
+    sizes.append(cells - sum(sizes))
+    bands, walls, near = [], [], H - 1
+    for i, size in enumerate(sizes):
+        bands.append((near - size + 1, near))
+        near -= size
+        if i < D:
+            walls.append(near)
+            near -= 1
+    return bands, walls
+
+def wall_runs(W, H, row, door_col):
+    """The two runs of a wall row, from inside the left mountains to the gate and from the
+    gate into the right mountains, as (begin, end) grid x; their lengths are whole pieces so
+    that the pieces meet the gate exactly (a piece sits 0.25 past its slot and spans
+    wall_len around it)."""
+    w2, A = W // 2, (W + 4) / 2
+    dx = door_col - w2
+    e = dx - DOOR_HALF - 1.15             # the last piece then ends at the gate's edge
+    m = max(1, math.ceil((e + A + 1.5) / WALL_LEN))
+    s2 = dx + DOOR_HALF + 0.65            # the first piece then starts at the gate's edge
+    m2 = max(1, math.ceil((A + 1.5 - s2) / WALL_LEN))
+    return [(e - WALL_LEN * m + w2, e + w2), (s2 + w2, s2 + WALL_LEN * m2 + w2)]
+
+def nice(v):
+    v = max(5, v)
+    return int(round(v / 10) * 10 if v >= 50 else round(v / 5) * 5 if v >= 20 else round(v))
+
+def door_cost(counts, n):
+    """What a door asks: about a third of the newest ore of the area before it and a fifth of
+    the next newest (the rest pays the upgrade stations); the tutorial's door asks less."""
+    kinds_here = sorted(counts, reverse=True)[:2]
+    shares = [0.32, 0.22] if n > 1 else [0.2, 0.15]
+    if len(kinds_here) == 1: shares = [shares[0] + shares[1]]
+    return [cm(k, nice(counts[k] * share)) for k, share in zip(kinds_here, shares)]
+
+levels, layouts = [], []
 for n in range(1, 21):
-    W, H = 16 + 4 * n, 24 + 5 * n          # the grid size these placements assume
+    W, H = 16 + 4 * n, 24 + 5 * n          # the grid's size
+    w2, h2 = W // 2, H // 2
     k = kinds[n - 1]
+    D = DOORS[n - 1]
+    bands, wall_row_list = area_bands(H, D)
+    mid = lambda a, shift=0: (bands[a][0] + bands[a][1]) // 2 + shift
     watk = 10 * 1.16 ** (1.5 * (n - 1))    # the weapon's damage around this level
     def pkg_ore(share):
         return {"packageType": "Ordinary", "awardType": "Ore",
@@ -227,20 +286,54 @@ for n in range(1, 21):
     ens = []
     smalls = 2 + n // 3
     for s in range(smalls):
-        ens.append(e("enemy_small", round(W * (0.2 + 0.6 * s / max(1, smalls - 1))), round(H * 0.45) - 2 * (s % 2), 3, 4, [pkg_ore(1)]))
+        a = 1 + s % D
+        ens.append(e("enemy_small", round(W * (0.2 + 0.6 * s / max(1, smalls - 1))), mid(a, -1 + 2 * (s % 2)), 3, 4, [pkg_ore(1)]))
     if n >= 2:
-        for s in range(1 + n // 5):
-            ens.append(e("enemy_medium", round(W * (0.3 + 0.4 * s / max(1, n // 5))), round(H * 0.3), 6, 7,
+        mediums = 1 + n // 5
+        for s in range(mediums):
+            a = max(1, D - s % D)
+            ens.append(e("enemy_medium", round(W * (0.3 + 0.4 * s / max(1, mediums - 1))), mid(a), 6, 7,
                          [{"packageType": "Skill", "awardType": "Ore"}]))
-        ens.append(e("enemy_boss", W // 2, 4, 40, 20,
+        ens.append(e("enemy_boss", w2 + 4, 5, 40, 20,
                      [{"packageType": "Experience", "awardType": "Ore", "consumeMaterials": [cm(k, 5), cm(max(1, k - 1), 5)]},
                       {"packageType": "Skill", "awardType": "Ore"}], boss=True))
     if n >= 3:
-        for s in range(n // 4):
+        larges = n // 4
+        for s in range(larges):
             skin = 1001 + (n + s) % 10
-            ens.append(e("enemy_large", round(W * (0.25 + 0.5 * s / max(1, n // 4 - 1 if n // 4 > 1 else 1))), round(H * 0.18), 12, 12,
+            a = max(1, D - (s % 2))
+            ens.append(e("enemy_large", round(W * (0.25 + 0.5 * s / max(1, larges - 1))), mid(a, 2), 12, 12,
                          [{"packageType": "Rarity", "awardType": "Skin", "skinType": "Player", "skin_id": str(skin), "time": 0}]))
-    buffs = [{"buff_type": 16, "pos": v3(round(W * 0.7), round(H * 0.6))}]
-    if n >= 6: buffs.append({"buff_type": 16, "pos": v3(round(W * 0.3), round(H * 0.25))})
-    levels.append({"level": n, "ground_scale": v3(W, 1, 1) | {"y": 1, "z": H}, "enemyDatas": ens, "buffDatas": buffs})
-write("LevelTable", {"default_lv": 1, "is_load_wall": True, "levelDatas": levels, "levelInfos": []})
+    buffs = [{"buff_type": 16, "pos": v3(round(W * 0.72), mid(0))}]
+    if n >= 6: buffs.append({"buff_type": 16, "pos": v3(round(W * 0.3), mid(1))})
+
+    doors, walls = [], []
+    for d, row in enumerate(wall_row_list, start=1):
+        col = min(W - 4, max(3, round(W * DOOR_SPOTS[(d - 1 + n) % len(DOOR_SPOTS)])))
+        doors.append({"door_id": "door%d" % d, "bind_wall_id": "wall%d" % d, "pos": v3(col, row), "material_list": []})
+        for b, e_ in wall_runs(W, H, row, col):
+            walls.append({"wall_id": "wall%d" % d, "begin_pos": v3(b, row), "end_pos": v3(e_, row)})
+    levels.append({"level": n, "ground_scale": v3(W, 1, 1) | {"y": 1, "z": H}, "doorDatas": doors, "wallDatas": walls,
+                   "enemyDatas": ens, "buffDatas": buffs})
+
+# Price the doors from the grid the level map generator makes of these records.
+pick_rows = [{"power": r["power"], "material_list": r["material_list"]} for r in pick]
+grids = grid_gen.build_levels(levels, pick_rows)
+for n, (data, grid) in enumerate(zip(levels, grids), start=1):
+    counts = grid_gen.ore_counts_by_area(grid, data)
+    W, H = data["ground_scale"]["x"], data["ground_scale"]["z"]
+    w2, h2 = W // 2, H // 2
+    info = {"level": n, "doorInfos": [], "wallInfos": []}
+    for d, door in enumerate(data["doorDatas"], start=1):
+        door["material_list"] = door_cost(counts[d - 1], n)
+        x, z = door["pos"]["x"] - w2, h2 - door["pos"]["z"]
+        info["doorInfos"].append({"id": door["door_id"], "piece_index": d, "pos": v3(x, z), "is_root": True,
+                                  "bind_wall_id": door["bind_wall_id"], "consumeMaterials": door["material_list"]})
+    for wall in data["wallDatas"]:
+        sx, ex = wall["begin_pos"]["x"] - w2, wall["end_pos"]["x"] - w2
+        z = h2 - wall["begin_pos"]["z"]
+        for j in range(int(math.ceil((ex - sx) / WALL_LEN - 1e-9)) + 1):
+            info["wallInfos"].append({"wall_id": wall["wall_id"], "wall_name": "side_wall1", "pos": v3(sx + WALL_LEN * j + 0.25, z)})
+    layouts.append({"key": n, "value": info})
+write("LevelTable", {"default_lv": 1, "is_load_wall": True, "levelDatas": levels, "levelInfos": layouts})
+grid_gen.write_level_map(grids)

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "engine/input.h"
+#include "engine/pathfinding.h"
+#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/ui_system.h"
 #include "game/scenes.h"
@@ -74,6 +76,8 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
     mixer = ownMixer_.get();
     device = ownDevice_.get();
   }
+  engine::PhysicsWorld::Get(*world_);  // registered first: the collision world steps before the others
+  world_->AddSystem<engine::Pathfinder>(*world_);
   world_->AddSystem<engine::UiSystem>(*world_);
   world_->AddSystem<engine::Input>(*world_);
   world_->AddSystem<engine::AudioSystem>(*world_, *mixer, device);

@@ -7,8 +7,14 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_main.h"
 #include "game/map/map_controller.h"
+#include "game/map/map_scene.h"
+#include "game/map/map_templates.h"
+#include "game/mining/mining_templates.h"
 #include "game/mining/node_pool.h"
+#include "game/mining/object_pool.h"
+#include "game/player/joystick_input_manager.h"
 #include "game/player/player_controller.h"
+#include "game/player/player_template.h"
 #include "game/progression/guide_controller.h"
 #include "game/progression/skin_controller.h"
 #include "game/progression/target_controller.h"
@@ -32,9 +38,11 @@ void BuildEntryScene(engine::World& world) { world.CreateObject("FirstIn").AddCo
 void BuildGameScene(engine::World& world) {
   engine::GameObject& game = world.CreateObject("game");
   AddView<MapView>(world, game, "MapView");
+  BuildMapScene(world, *world.Find("game/MapView")->GetComponent<MapView>());
   AddView<MainUiView>(world, game, "MainUiView");
   AddView<PopupView>(world, game, "PopupView");
   AddView<PlayerView>(world, game, "PlayerView");
+  BuildJoystickCanvas(world, &game.transform());
   AddView<SkillView>(world, game, "SkillView");
   AddView<SkinView>(world, game, "SkinView");
   AddView<TaskView>(world, game, "TaskView");
@@ -44,6 +52,9 @@ void BuildGameScene(engine::World& world) {
   world.CreateObject("DataManager", &game.transform()).AddComponent<DataManager>();
   world.CreateObject("SoundManager", &game.transform()).AddComponent<SoundManager>();
   NodePool& pool = world.CreateObject("NodePool", &game.transform()).AddComponent<NodePool>();
+  // Hit effects and ore pickups; components wake after the whole scene exists, so the list
+  // is in place before the pool's Awake reads it.
+  world.CreateObject("ObjectPool", &game.transform()).AddComponent<ObjectPool>().objects = MiningPoolObjects();
   world.CreateObject("GameMain", &game.transform()).AddComponent<GameMain>().nodePool = &pool;
 }
 
@@ -52,6 +63,9 @@ void BuildGameScene(engine::World& world) {
 void RegisterScenes(engine::World& world) {
   world.RegisterScene(kEntrySceneIndex, "FirstIn", BuildEntryScene);
   world.RegisterScene(kGameSceneIndex, "game", BuildGameScene);
+  if (!world.HasTemplate(kMiningBlockTemplate)) RegisterMiningTemplates(world);
+  RegisterPlayerTemplates(world);
+  RegisterMapTemplates(world);
 }
 
 }  // namespace game

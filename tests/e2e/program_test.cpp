@@ -65,6 +65,21 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   EXPECT_EQ(rep["wallet"].size(), 16u);
 }
 
+TEST_F(ProgramTest, AFreshStartBuildsTheFirstLevelBehindTheStartUpFade) {
+  // The entry scene hands over after 1.5 s; the start-up fade lifts 3.5 s later.
+  RunResult r = RunProgram("--headless --seconds 6 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream file(fs::path(ORERUSH_SOURCE_DIR) / "assets/Table/LevelMap.json");
+  const nlohmann::json grid = nlohmann::json::parse(file);
+  int blocks = 0;
+  for (const auto& row : grid.at(0).at("block_arr"))
+    for (int code : row) blocks += code >= 15 && code <= 45;
+  nlohmann::json rep = Report();
+  EXPECT_GT(blocks, 0);
+  EXPECT_EQ(rep["blocks_total"], blocks);
+  EXPECT_EQ(rep["gmaeState"], "Start");
+}
+
 TEST_F(ProgramTest, StoreDumpShowsTheFirstStartAndASecondStartChangesNothing) {
   ASSERT_EQ(RunProgram("--headless --frames 150 " + Save()).code, 0);
   RunResult first = RunProgram("store dump " + Save());

@@ -131,7 +131,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool wasActive = owner_.activeInHierarchy();
 
   if (parent_)
-    std::erase(parent_->children_, this);
+    parent_->RemoveChild(this);
   else
     owner_.world().RemoveRoot(owner_);
   parent_ = parent;
@@ -160,6 +160,13 @@ int Transform::GetSiblingIndex() const {
   const auto& roots = owner_.world().roots();
   auto it = std::find(roots.begin(), roots.end(), &owner_);
   return static_cast<int>(it - roots.begin());
+}
+
+// Children are mostly taken off the end (pools hand out their newest), so the search runs
+// from the back: a node with ten thousand children stays cheap to empty.
+void Transform::RemoveChild(Transform* child) {
+  auto it = std::find(children_.rbegin(), children_.rend(), child);
+  if (it != children_.rend()) children_.erase(std::next(it).base());
 }
 
 void Transform::SetSiblingIndex(int index) {

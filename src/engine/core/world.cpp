@@ -92,7 +92,10 @@ GameObject* World::Find(std::string_view path) const {
 }
 
 void World::AddRoot(GameObject& obj) { roots_.push_back(&obj); }
-void World::RemoveRoot(GameObject& obj) { std::erase(roots_, &obj); }
+void World::RemoveRoot(GameObject& obj) {
+  auto it = std::find(roots_.rbegin(), roots_.rend(), &obj);
+  if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
 
 void World::FlushDestroyed() {
   // Destruction hooks may destroy more; keep going until both queues are empty.
@@ -154,7 +157,7 @@ void World::DestroyNow(GameObject& obj) {
     }
   // Detach, then delete children before parents.
   if (obj.transform_.parent_)
-    std::erase(obj.transform_.parent_->children_, &obj.transform_);
+    obj.transform_.parent_->RemoveChild(&obj.transform_);
   else
     RemoveRoot(obj);
   obj.transform_.parent_ = nullptr;
@@ -222,7 +225,7 @@ void World::Deactivate(GameObject& obj) {
     if (c.enabledCalled_) DisableComponent(c);
     internals_->StopTasksOf(c);
   }
-  for (auto& s : systems_) s->OnObjectDeactivated(obj);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnObjectDeactivated(obj);
   for (size_t i = 0; i < obj.transform_.children_.size(); ++i) {
     GameObject& child = obj.transform_.children_[i]->gameObject();
     if (child.activeSelf_) Deactivate(child);
@@ -337,7 +340,7 @@ void World::Step(float realDelta) {
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     RunList(0);
-    for (auto& s : systems_) s->FixedStep(time_.fixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
     fixedAccumulator_ -= time_.fixedDeltaTime;
   }
@@ -348,7 +351,7 @@ void World::Step(float realDelta) {
   internals_->RunInvokes();
   tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
   RunList(2);
-  for (auto& s : systems_) s->LateStep();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateStep();
   internals_->RunTasks(Internals::Phase::EndOfFrame);
   FlushDestroyed();
   ++time_.frameCount;

@@ -52,7 +52,7 @@ void Collider::ShapeChanged() {
 
 Rigidbody* Collider::attachedRigidbody() const { return physics_ ? physics_->BodyOf(*this) : nullptr; }
 
-Bounds Collider::bounds() const {
+ColliderBounds Collider::bounds() const {
   if (physics_) return physics_->BoundsOf(*this);
   Vec3 p = transform().position();
   return {p, p};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -18,23 +19,43 @@ struct PhysicsWorld::Impl {
   using SpatialHash = physics_detail::SpatialHash;
   static constexpr uint32_t kNone = ~0u;
 
-  // One registered collider, as last read from its component.
-  struct Proxy {
-    WorldShape shape;
+  // What most tests need, packed apart from the full shape so that a search through many
+  // colliders stays in cache. For an axis-aligned box the bounds are the shape; for a
+  // sphere the bounds' inscribed sphere is.
+  enum class Form : uint8_t { Other, Box, Sphere };
+  struct Hot {
     Aabb aabb;
+    uint32_t stamp = 0;  // last search that visited it (deduplication)
+    uint8_t layer = 0;
+    Form form = Form::Other;
+    bool trigger : 1 = false;
+    bool alive : 1 = false;
+    bool hasBody : 1 = false;  // the body itself is in the Proxy
+    uint32_t layerBit() const { return 1u << layer; }
+  };
+  static_assert(sizeof(Hot) <= 32, "keep the packed record within half a cache line");
+
+  // A collider's own parameters, copied when it is added or changed through a setter, so
+  // that following a moved transform does not read the component again.
+  struct LocalShape {
+    Collider::Shape kind = Collider::Shape::Sphere;
+    uint8_t axis = 1;     // capsule direction
+    Vec3 center{0};
+    Vec3 size{0};         // box size; sphere: (radius, -, -); capsule: (radius, height, -)
+  };
+
+  // The rest of a registered collider, as last read from its component.
+  struct Proxy {
+    LocalShape local;
+    WorldShape shape;
     SpatialHash::Range cells;
     Collider* collider = nullptr;
     const GameObject* object = nullptr;
     Rigidbody* body = nullptr;  // attached body; nullptr: static
     ObjectId colliderId;
     uint32_t version = 0;       // transform version at the last read
-    uint32_t stamp = 0;         // last query that visited it (deduplication)
     uint32_t staticSlot = kNone;
     uint32_t pairCount = 0;
-    uint32_t layerBit = 1;
-    uint8_t layer = 0;
-    bool alive = false;
-    bool trigger = false;
     bool hashed = false;
     bool dirty = false;         // queued for a re-read before the next step or query
   };
@@ -70,10 +91,51 @@ struct PhysicsWorld::Impl {
 
   uint32_t NextStamp() {
     if (++stamp == 0) {  // wrapped: forget every old stamp
-      for (Proxy& p : proxies) p.stamp = 0;
+      for (Hot& h : hot) h.stamp = 0;
       stamp = 1;
     }
     return stamp;
+  }
+
+  // Shape tests through the packed record where it is exact, the full shape otherwise.
+  static float BoxDistanceSq(const Aabb& b, const Vec3& c) {
+    Vec3 e = c - glm::clamp(c, b.min, b.max);
+    return glm::dot(e, e);
+  }
+  static Vec3 Center(const Aabb& b) { return (b.min + b.max) * 0.5f; }
+  static float Radius(const Aabb& b) { return (b.max.x - b.min.x) * 0.5f; }
+
+  bool Overlap(uint32_t i, uint32_t j) const __attribute__((always_inline)) {
+    const Hot &a = hot[i], &b = hot[j];
+    if (a.form == Form::Box && b.form == Form::Box)
+      return a.aabb.min.x < b.aabb.max.x && b.aabb.min.x < a.aabb.max.x && a.aabb.min.y < b.aabb.max.y &&
+             b.aabb.min.y < a.aabb.max.y && a.aabb.min.z < b.aabb.max.z && b.aabb.min.z < a.aabb.max.z;
+    if (a.form == Form::Sphere && b.form == Form::Box)
+      return BoxDistanceSq(b.aabb, Center(a.aabb)) < Radius(a.aabb) * Radius(a.aabb);
+    if (a.form == Form::Box && b.form == Form::Sphere)
+      return BoxDistanceSq(a.aabb, Center(b.aabb)) < Radius(b.aabb) * Radius(b.aabb);
+    if (a.form == Form::Sphere && b.form == Form::Sphere) {
+      Vec3 d = Center(a.aabb) - Center(b.aabb);
+      float r = Radius(a.aabb) + Radius(b.aabb);
+      return glm::dot(d, d) < r * r;
+    }
+    return physics_detail::Overlap(proxies[i].shape, proxies[j].shape);
+  }
+
+  // A query sphere against collider i; surface: distance from c to its surface (0 inside).
+  bool SphereOverlap(uint32_t i, const Vec3& c, float r, float& surface) const {
+    const Hot& h = hot[i];
+    if (h.form == Form::Box) {
+      float dSq = BoxDistanceSq(h.aabb, c);
+      surface = std::sqrt(dSq);
+      return dSq == 0 || dSq < r * r;
+    }
+    if (h.form == Form::Sphere) {
+      float d = glm::length(c - Center(h.aabb)), rs = Radius(h.aabb);
+      surface = std::max(0.f, d - rs);
+      return d < r + rs;
+    }
+    return physics_detail::SphereOverlap(proxies[i].shape, c, r, surface);
   }
 
   Pair* FindPair(uint64_t key) {
@@ -81,7 +143,9 @@ struct PhysicsWorld::Impl {
     return it != pairs.end() && it->key == key ? &*it : nullptr;
   }
 
-  // Re-reads a proxy's transform, layer, trigger flag and shape, and re-hashes it.
+  // Copies the component's parameters and trigger flag (after a setter, or when added).
+  void ReadComponent(uint32_t idx);
+  // Re-reads a proxy's transform and layer, rebuilds its world shape, and re-hashes it.
   void Sync(uint32_t idx);
   void MarkDirty(uint32_t idx) {
     Proxy& p = proxies[idx];
@@ -96,14 +160,29 @@ struct PhysicsWorld::Impl {
     pendingFree.clear();
   }
 
+  std::vector<Hot> hot;  // parallel to proxies
   std::vector<Proxy> proxies;
   std::vector<uint32_t> freeProxies;
   std::vector<uint32_t> pendingFree;  // freed while a delivery may still name them
-  std::vector<uint32_t> statics;      // proxies without a body, for the move check
+  // Proxies without a body, with what the move check compares, packed for a quick walk.
+  struct StaticEntry {
+    const GameObject* object;
+    uint32_t proxy;
+    uint32_t version;
+  };
+  std::vector<StaticEntry> statics;
   size_t staticCursor = 0;
-  size_t staticBudget = 4096;
+  size_t staticBudget = 2048;
   std::vector<uint32_t> dirty;
   std::vector<Rigidbody*> bodies;
+  // The colliders of bodies as the step left them, packed for the pair search (built while
+  // moving the bodies, when their data is in cache anyway).
+  struct Moving {
+    uint32_t proxy;
+    SpatialHash::Range cells;
+    Rigidbody* body;
+  };
+  std::vector<Moving> moving;
   size_t liveColliders = 0;
 
   std::vector<Pair> pairs;  // sorted by key
@@ -120,6 +199,7 @@ struct PhysicsWorld::Impl {
   std::vector<RaycastHit> castScratch;
   uint32_t stamp = 0;
 
+  StepTimings timings;
   uint32_t collideMask[LayerMask::kLayerCount];
   Vec3 gravity{0, -9.81f, 0};
   Aabb worldBounds{Vec3(0), Vec3(0)};  // grows with every read; bounds long casts

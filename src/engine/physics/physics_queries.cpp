@@ -20,15 +20,15 @@ namespace {
 template <class F>
 void VisitBox(Impl& m, const Aabb& box, uint32_t stamp, uint32_t mask, QueryTriggers triggers, F&& f) {
   m.hash.Visit(m.hash.RangeOf(box), [&](uint32_t q) {
-    Impl::Proxy& p = m.proxies[q];
-    if (p.stamp == stamp) return;
-    if (!(p.layerBit & mask) || (p.trigger && triggers == QueryTriggers::Ignore)) {
-      p.stamp = stamp;
+    Impl::Hot& h = m.hot[q];
+    if (h.stamp == stamp) return;
+    if (!(h.layerBit() & mask) || (h.trigger && triggers == QueryTriggers::Ignore)) {
+      h.stamp = stamp;
       return;
     }
-    if (!p.aabb.Overlaps(box)) return;  // not stamped: a later box of the same cast may reach it
-    p.stamp = stamp;
-    f(p);
+    if (!h.aabb.Overlaps(box)) return;  // not stamped: a later box of the same cast may reach it
+    h.stamp = stamp;
+    f(q);
   });
 }
 
@@ -45,9 +45,9 @@ void GatherSphere(Impl& m, const Vec3& c, float r, uint32_t mask, QueryTriggers 
   m.hits.clear();
   r = std::max(r, 0.f);
   const Aabb box{c - Vec3(r), c + Vec3(r)};
-  VisitBox(m, box, m.NextStamp(), mask, triggers, [&](Impl::Proxy& p) {
+  VisitBox(m, box, m.NextStamp(), mask, triggers, [&](uint32_t q) {
     float d;
-    if (physics_detail::SphereOverlap(p.shape, c, r, d)) m.hits.push_back({d, p.colliderId, p.collider, {}, {}});
+    if (m.SphereOverlap(q, c, r, d)) m.hits.push_back({d, m.proxies[q].colliderId, m.proxies[q].collider, {}, {}});
   });
   SortHits(m.hits);
 }
@@ -76,9 +76,9 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerM
   radius = std::max(radius, 0.f);
   const Aabb box{center - Vec3(radius), center + Vec3(radius)};
   bool any = false;
-  VisitBox(m, box, m.NextStamp(), layerMask, triggers, [&](Impl::Proxy& p) {
+  VisitBox(m, box, m.NextStamp(), layerMask, triggers, [&](uint32_t q) {
     float d;
-    any = any || physics_detail::SphereOverlap(p.shape, center, radius, d);
+    any = any || m.SphereOverlap(q, center, radius, d);
   });
   return any;
 }
@@ -90,8 +90,8 @@ void GatherBox(Impl& m, const Vec3& center, const Vec3& half, const Quat& rotati
                QueryTriggers triggers, F&& onHit) {
   m.FlushDirty();
   const physics_detail::WorldShape shape = physics_detail::MakeBox(center, half, rotation);
-  VisitBox(m, shape.Bounds(), m.NextStamp(), mask, triggers, [&](Impl::Proxy& p) {
-    if (physics_detail::Overlap(shape, p.shape)) onHit(p);
+  VisitBox(m, shape.Bounds(), m.NextStamp(), mask, triggers, [&](uint32_t q) {
+    if (physics_detail::Overlap(shape, m.proxies[q].shape)) onHit(q);
   });
 }
 
@@ -101,10 +101,10 @@ size_t PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, con
                                 std::vector<Collider*>& out, QueryTriggers triggers) {
   Impl& m = *impl_;
   m.hits.clear();
-  GatherBox(m, center, halfExtents, rotation, layerMask, triggers, [&](Impl::Proxy& p) {
+  GatherBox(m, center, halfExtents, rotation, layerMask, triggers, [&](uint32_t q) {
     float d;
-    physics_detail::SphereOverlap(p.shape, center, 0, d);
-    m.hits.push_back({d, p.colliderId, p.collider, {}, {}});
+    m.SphereOverlap(q, center, 0, d);
+    m.hits.push_back({d, m.proxies[q].colliderId, m.proxies[q].collider, {}, {}});
   });
   SortHits(m.hits);
   out.clear();
@@ -115,7 +115,7 @@ size_t PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, con
 bool PhysicsWorld::CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, uint32_t layerMask,
                             QueryTriggers triggers) {
   bool any = false;
-  GatherBox(*impl_, center, halfExtents, rotation, layerMask, triggers, [&](Impl::Proxy&) { any = true; });
+  GatherBox(*impl_, center, halfExtents, rotation, layerMask, triggers, [&](uint32_t) { any = true; });
   return any;
 }
 
@@ -147,7 +147,8 @@ size_t PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3&
     }
   }
   const uint32_t stamp = m.NextStamp();
-  auto test = [&](Impl::Proxy& p) {
+  auto test = [&](uint32_t q) {
+    const Impl::Proxy& p = m.proxies[q];
     physics_detail::SweepResult r;
     if (physics_detail::SweepSphere(p.shape, origin, radius, dir, tEnd, r))
       m.hits.push_back({r.distance, p.colliderId, p.collider, r.point, r.normal});

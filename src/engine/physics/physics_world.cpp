@@ -8,6 +8,7 @@
 // Queries are in physics_queries.cpp.
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "engine/game_object.h"
@@ -22,6 +23,7 @@ using physics_detail::MakeCapsule;
 using physics_detail::MakeSphere;
 using physics_detail::WorldShape;
 using Proxy = PhysicsWorld::Impl::Proxy;
+using Form = PhysicsWorld::Impl::Form;
 
 // --- setup -------------------------------------------------------------------
 
@@ -30,10 +32,10 @@ PhysicsWorld::PhysicsWorld(float cellSize, float cellOffset) : impl_(std::make_u
 PhysicsWorld::~PhysicsWorld() {
   // Normally every component has left already (the world deletes objects before systems);
   // make sure none keeps a pointer to this.
-  for (Proxy& p : impl_->proxies)
-    if (p.alive) {
-      p.collider->physics_ = nullptr;
-      p.collider->proxy_ = Impl::kNone;
+  for (size_t i = 0; i < impl_->proxies.size(); ++i)
+    if (impl_->hot[i].alive) {
+      impl_->proxies[i].collider->physics_ = nullptr;
+      impl_->proxies[i].collider->proxy_ = Impl::kNone;
     }
   for (Rigidbody* rb : impl_->bodies) {
     rb->physics_ = nullptr;
@@ -71,36 +73,29 @@ void PhysicsWorld::SetStaticCheckBudget(size_t perStep) { impl_->staticBudget = 
 size_t PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::triggerPairCount() const { return impl_->pairs.size(); }
+const PhysicsWorld::StepTimings& PhysicsWorld::lastStepTimings() const { return impl_->timings; }
 
 // --- reading -----------------------------------------------------------------
 
 namespace {
 
-WorldShape ShapeOf(const Collider& c) {
-  const Transform& t = c.transform();
+WorldShape ShapeOf(const PhysicsWorld::Impl::LocalShape& l, const Transform& t) {
   const Vec3 s = glm::abs(t.lossyScale());
-  switch (c.shape()) {
-    case Collider::Shape::Box: {
-      const auto& b = static_cast<const BoxCollider&>(c);
-      return MakeBox(t.TransformPoint(b.center()), 0.5f * b.size() * s, t.rotation());
-    }
-    case Collider::Shape::Sphere: {
-      const auto& sp = static_cast<const SphereCollider&>(c);
-      return MakeSphere(t.TransformPoint(sp.center()), sp.radius() * std::max({s.x, s.y, s.z}));
-    }
+  const Vec3 center = l.center == Vec3(0) ? t.position() : t.TransformPoint(l.center);
+  switch (l.kind) {
+    case Collider::Shape::Box: return MakeBox(center, 0.5f * l.size * s, t.rotation());
+    case Collider::Shape::Sphere: return MakeSphere(center, l.size.x * std::max({s.x, s.y, s.z}));
     case Collider::Shape::Capsule: {
-      const auto& cap = static_cast<const CapsuleCollider&>(c);
-      const int k = static_cast<int>(cap.direction());
-      const float r = cap.radius() * std::max(s[(k + 1) % 3], s[(k + 2) % 3]);
-      const float h = std::max(cap.height() * s[k], 2 * r);
+      const int k = l.axis;
+      const float r = l.size.x * std::max(s[(k + 1) % 3], s[(k + 2) % 3]);
+      const float h = std::max(l.size.y * s[k], 2 * r);
       Vec3 axis(0);
       axis[k] = 1;
       axis = t.rotation() * axis * (0.5f * h - r);
-      const Vec3 center = t.TransformPoint(cap.center());
       return MakeCapsule(center - axis, center + axis, r);
     }
   }
-  return MakeSphere(t.position(), 0);
+  return MakeSphere(center, 0);
 }
 
 uint8_t LayerOf(const GameObject& o) {
@@ -110,22 +105,52 @@ uint8_t LayerOf(const GameObject& o) {
 
 }  // namespace
 
+void PhysicsWorld::Impl::ReadComponent(uint32_t idx) {
+  const Collider& c = *proxies[idx].collider;
+  LocalShape& l = proxies[idx].local;
+  l.kind = c.shape();
+  switch (l.kind) {
+    case Collider::Shape::Box: {
+      const auto& b = static_cast<const BoxCollider&>(c);
+      l.center = b.center();
+      l.size = b.size();
+      break;
+    }
+    case Collider::Shape::Sphere: {
+      const auto& sp = static_cast<const SphereCollider&>(c);
+      l.center = sp.center();
+      l.size = Vec3(sp.radius(), 0, 0);
+      break;
+    }
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      l.center = cap.center();
+      l.size = Vec3(cap.radius(), cap.height(), 0);
+      l.axis = static_cast<uint8_t>(cap.direction());
+      break;
+    }
+  }
+  hot[idx].trigger = c.isTrigger();
+}
+
 void PhysicsWorld::Impl::Sync(uint32_t idx) {
   Proxy& p = proxies[idx];
-  p.version = p.object->transform().version();
-  p.layer = LayerOf(*p.object);
-  p.layerBit = 1u << p.layer;
-  p.trigger = p.collider->isTrigger();
-  p.shape = ShapeOf(*p.collider);
-  p.aabb = p.shape.Bounds();
+  Hot& h = hot[idx];
+  const Transform& t = p.object->transform();
+  p.version = t.version();
+  h.layer = LayerOf(*p.object);
+  p.shape = ShapeOf(p.local, t);
+  h.aabb = p.shape.Bounds();
+  h.form = p.shape.kind == physics_detail::ShapeKind::Box ? (p.shape.aligned ? Form::Box : Form::Other)
+                                                         : (p.shape.p0 == p.shape.p1 ? Form::Sphere : Form::Other);
   if (!anyBounds) {
-    worldBounds = p.aabb;
+    worldBounds = h.aabb;
     anyBounds = true;
   } else {
-    worldBounds.min = glm::min(worldBounds.min, p.aabb.min);
-    worldBounds.max = glm::max(worldBounds.max, p.aabb.max);
+    worldBounds.min = glm::min(worldBounds.min, h.aabb.min);
+    worldBounds.max = glm::max(worldBounds.max, h.aabb.max);
   }
-  SpatialHash::Range r = hash.RangeOf(p.aabb);
+  SpatialHash::Range r = hash.RangeOf(h.aabb);
   if (!p.hashed) {
     hash.Insert(idx, r);
     p.hashed = true;
@@ -134,14 +159,16 @@ void PhysicsWorld::Impl::Sync(uint32_t idx) {
     hash.Insert(idx, r);
   }
   p.cells = r;
+  if (p.staticSlot != kNone) statics[p.staticSlot].version = p.version;
 }
 
 void PhysicsWorld::Impl::FlushDirty() {
   // Index loop: nothing here calls out, but keep it robust to growth.
   for (size_t i = 0; i < dirty.size(); ++i) {
     Proxy& p = proxies[dirty[i]];
-    if (!p.alive || !p.dirty) continue;
+    if (!hot[dirty[i]].alive || !p.dirty) continue;
     p.dirty = false;
+    ReadComponent(dirty[i]);
     Sync(dirty[i]);
   }
   dirty.clear();
@@ -149,17 +176,20 @@ void PhysicsWorld::Impl::FlushDirty() {
 
 void PhysicsWorld::SyncTransforms() {
   impl_->FlushDirty();
-  for (uint32_t idx : impl_->statics) impl_->Sync(idx);
+  for (size_t i = 0; i < impl_->statics.size(); ++i) impl_->Sync(impl_->statics[i].proxy);
 }
 
-void PhysicsWorld::SyncCollider(Collider& c) { impl_->Sync(c.proxy_); }
+void PhysicsWorld::SyncCollider(Collider& c) {
+  impl_->ReadComponent(c.proxy_);
+  impl_->Sync(c.proxy_);
+}
 
 void PhysicsWorld::ColliderChanged(Collider& c) { impl_->MarkDirty(c.proxy_); }
 
-Bounds PhysicsWorld::BoundsOf(const Collider& c) const {
+ColliderBounds PhysicsWorld::BoundsOf(const Collider& c) const {
   impl_->FlushDirty();
-  const Proxy& p = impl_->proxies[c.proxy_];
-  return {p.aabb.min, p.aabb.max};
+  const Impl::Hot& h = impl_->hot[c.proxy_];
+  return {h.aabb.min, h.aabb.max};
 }
 
 Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const { return impl_->proxies[c.proxy_].body; }
@@ -189,10 +219,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
   } else {
     idx = static_cast<uint32_t>(m.proxies.size());
     m.proxies.emplace_back();
+    m.hot.emplace_back();
   }
   Proxy& p = m.proxies[idx];
   p = Proxy{};
-  p.alive = true;
+  m.hot[idx] = Impl::Hot{};
+  m.hot[idx].alive = true;
   p.collider = &c;
   p.object = &c.gameObject();
   p.colliderId = c.id();
@@ -200,6 +232,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.proxy_ = idx;
   ++m.liveColliders;
   Attach(idx, FindBody(c.gameObject()));
+  m.ReadComponent(idx);
   m.Sync(idx);
   // Read again before the next step or query: pooled objects are often placed just after
   // being switched on.
@@ -210,19 +243,20 @@ void PhysicsWorld::Attach(uint32_t idx, Rigidbody* body) {
   Impl& m = *impl_;
   Proxy& p = m.proxies[idx];
   p.body = body;
+  m.hot[idx].hasBody = body != nullptr;
   if (body) {
     body->proxies_.push_back(idx);
   } else {
     p.staticSlot = static_cast<uint32_t>(m.statics.size());
-    m.statics.push_back(idx);
+    m.statics.push_back({p.object, idx, p.version});
   }
 }
 
 void PhysicsWorld::Detach(uint32_t idx) {
   Impl& m = *impl_;
   Proxy& p = m.proxies[idx];
-  if (p.body) {
-    auto& list = p.body->proxies_;
+  if (Rigidbody* body = p.body) {
+    auto& list = body->proxies_;
     auto it = std::find(list.begin(), list.end(), idx);
     assert(it != list.end());
     if (it != list.end()) {
@@ -230,10 +264,11 @@ void PhysicsWorld::Detach(uint32_t idx) {
       list.pop_back();
     }
     p.body = nullptr;
+    m.hot[idx].hasBody = false;
   } else if (p.staticSlot != Impl::kNone) {
-    uint32_t moved = m.statics.back();
+    const Impl::StaticEntry moved = m.statics.back();
     m.statics[p.staticSlot] = moved;
-    m.proxies[moved].staticSlot = p.staticSlot;
+    m.proxies[moved.proxy].staticSlot = p.staticSlot;
     m.statics.pop_back();
     p.staticSlot = Impl::kNone;
   }
@@ -247,7 +282,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
   p.hashed = false;
   Detach(idx);
   if (p.pairCount > 0) DropPairs(idx, quiet);
-  p.alive = false;
+  m.hot[idx].alive = false;
   p.collider = nullptr;
   p.object = nullptr;
   c.physics_ = nullptr;
@@ -311,6 +346,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool quiet) {
   rb.proxies_.clear();
   for (uint32_t idx : m.bodyScratch) {
     m.proxies[idx].body = nullptr;
+    m.hot[idx].hasBody = false;
     m.proxies[idx].staticSlot = Impl::kNone;
     Rigidbody* next = quiet ? nullptr : FindBody(*m.proxies[idx].object);
     Attach(idx, next);
@@ -338,50 +374,58 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
   Impl& m = *impl_;
   for (uint32_t idx : rb.proxies_) {
     Proxy& p = m.proxies[idx];
-    if (p.dirty || p.object->transform().version() != p.version) {
+    if (p.dirty) {
       p.dirty = false;
+      m.ReadComponent(idx);
+      m.Sync(idx);
+    } else if (p.object->transform().version() != p.version) {
       m.Sync(idx);
     } else {
       // Cheap flags every step: a layer change has no setter to tell us.
-      p.layer = LayerOf(*p.object);
-      p.layerBit = 1u << p.layer;
+      m.hot[idx].layer = LayerOf(*p.object);
     }
   }
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
   Impl& m = *impl_;
-  for (size_t bi = 0; bi < m.bodies.size(); ++bi) {
-    Rigidbody& rb = *m.bodies[bi];
-    Transform& tr = rb.transform();
-    rb.grounded_ = false;
-    if (rb.isKinematic_) {
-      if (rb.hasMoveRotation_) tr.SetRotation(rb.moveRotation_);
-      if (rb.hasMovePosition_) tr.SetPosition(rb.movePosition_);
-    } else {
-      Vec3 v = rb.velocity_;
-      if (rb.useGravity_) v += m.gravity * dt;
-      v += (rb.force_ / rb.mass_ + rb.acceleration_) * dt;
-      if (rb.drag_ > 0) v *= 1.f / (1.f + rb.drag_ * dt);
-      v = Freeze(v, rb.constraints_, kFreezePositionX);
-      if (rb.hasMoveRotation_) {
-        tr.SetRotation(rb.moveRotation_);
+  m.moving.clear();
+  // Kinematic bodies first, so that dynamic ones are pushed out of where they now are.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t bi = 0; bi < m.bodies.size(); ++bi) {
+      Rigidbody& rb = *m.bodies[bi];
+      if (rb.isKinematic_ != (pass == 0)) continue;
+      Transform& tr = rb.transform();
+      rb.grounded_ = false;
+      if (rb.isKinematic_) {
+        if (rb.hasMoveRotation_) tr.SetRotation(rb.moveRotation_);
+        if (rb.hasMovePosition_) tr.SetPosition(rb.movePosition_);
       } else {
-        Vec3 w = Freeze(rb.angularVelocity_, rb.constraints_, kFreezeRotationX);
-        float speed = glm::length(w);
-        if (speed > 1e-6f) tr.SetRotation(glm::angleAxis(speed * dt, w / speed) * tr.rotation());
+        Vec3 v = rb.velocity_;
+        if (rb.useGravity_) v += m.gravity * dt;
+        v += (rb.force_ / rb.mass_ + rb.acceleration_) * dt;
+        if (rb.drag_ > 0) v *= 1.f / (1.f + rb.drag_ * dt);
+        v = Freeze(v, rb.constraints_, kFreezePositionX);
+        if (rb.hasMoveRotation_) {
+          tr.SetRotation(rb.moveRotation_);
+        } else {
+          Vec3 w = Freeze(rb.angularVelocity_, rb.constraints_, kFreezeRotationX);
+          float speed = glm::length(w);
+          if (speed > 1e-6f) tr.SetRotation(glm::angleAxis(speed * dt, w / speed) * tr.rotation());
+        }
+        Vec3 pos = tr.position();
+        Vec3 delta = v * dt + (rb.hasMovePosition_ ? rb.movePosition_ - pos : Vec3(0));
+        SyncBody(rb);  // the pose the game (or the rotation above) left it in
+        Vec3 moved = pos;
+        ResolveMotion(rb, moved, delta, v);
+        if (moved != pos) tr.SetPosition(moved);
+        rb.velocity_ = v;
       }
-      Vec3 pos = tr.position();
-      Vec3 delta = v * dt + (rb.hasMovePosition_ ? rb.movePosition_ - pos : Vec3(0));
-      SyncBody(rb);  // the pose the game (or the rotation above) left it in
-      Vec3 moved = pos;
-      ResolveMotion(rb, moved, delta, v);
-      if (moved != pos) tr.SetPosition(moved);
-      rb.velocity_ = v;
+      rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+      rb.force_ = rb.acceleration_ = Vec3(0);
+      SyncBody(rb);
+      for (uint32_t idx : rb.proxies_) m.moving.push_back({idx, m.proxies[idx].cells, &rb});
     }
-    rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
-    rb.force_ = rb.acceleration_ = Vec3(0);
-    SyncBody(rb);
   }
 }
 
@@ -390,15 +434,14 @@ void PhysicsWorld::ResolveMotion(Rigidbody& rb, Vec3& pos, const Vec3& delta, Ve
   auto translate = [&](const Vec3& d) {
     pos += d;
     for (uint32_t idx : rb.proxies_) {
-      Proxy& p = m.proxies[idx];
-      p.shape.Translate(d);
-      p.aabb.min += d;
-      p.aabb.max += d;
+      m.proxies[idx].shape.Translate(d);
+      m.hot[idx].aabb.min += d;
+      m.hot[idx].aabb.max += d;
     }
   };
   float extent = INFINITY;
   for (uint32_t idx : rb.proxies_)
-    if (!m.proxies[idx].trigger) extent = std::min(extent, SmallestExtent(m.proxies[idx].shape));
+    if (!m.hot[idx].trigger) extent = std::min(extent, SmallestExtent(m.proxies[idx].shape));
   if (extent == INFINITY) {  // nothing solid: nothing to collide
     translate(delta);
     return;
@@ -413,29 +456,29 @@ void PhysicsWorld::ResolveMotion(Rigidbody& rb, Vec3& pos, const Vec3& delta, Ve
     m.candidates.clear();
     const uint32_t stamp = m.NextStamp();
     for (uint32_t idx : rb.proxies_) {
-      const Proxy& p = m.proxies[idx];
+      const Impl::Hot& p = m.hot[idx];
       if (p.trigger) continue;
       physics_detail::Aabb box{p.aabb.min - Vec3(0.05f), p.aabb.max + Vec3(0.05f)};
       m.hash.Visit(m.hash.RangeOf(box), [&](uint32_t q) {
-        Proxy& o = m.proxies[q];
+        Impl::Hot& o = m.hot[q];
         if (o.stamp == stamp) return;
         o.stamp = stamp;
-        if (o.trigger || o.body == &rb) return;
+        if (o.trigger || (o.hasBody && m.proxies[q].body == &rb)) return;
         m.candidates.push_back(q);
       });
     }
     for (int iter = 0; iter < 4; ++iter) {
       bool pushed = false;
       for (uint32_t idx : rb.proxies_) {
-        const Proxy& p = m.proxies[idx];
-        if (p.trigger) continue;
+        if (m.hot[idx].trigger) continue;
         for (uint32_t q : m.candidates) {
-          const Proxy& o = m.proxies[q];
-          if (!m.Collides(p.layer, o.layer) || !p.aabb.Overlaps(o.aabb)) continue;
+          const Proxy &p = m.proxies[idx], &o = m.proxies[q];
+          if (!m.Collides(m.hot[idx].layer, m.hot[q].layer) || !m.hot[idx].aabb.Overlaps(m.hot[q].aabb)) continue;
           Contact ct;
           if (!physics_detail::Penetration(p.shape, o.shape, ct) || ct.depth < 1e-5f) continue;
           // Two dynamic bodies each take half of the push.
-          const float share = (o.body && !o.body->isKinematic_) ? 0.5f : 1.f;
+          const Rigidbody* other = o.body;
+          const float share = (other && !other->isKinematic_) ? 0.5f : 1.f;
           const Vec3 push = Freeze(ct.normal * (ct.depth * share), rb.constraints_, kFreezePositionX);
           if (glm::dot(push, push) < 1e-12f) continue;
           translate(push);
@@ -456,42 +499,60 @@ void PhysicsWorld::ResolveMotion(Rigidbody& rb, Vec3& pos, const Vec3& delta, Ve
 // --- triggers ------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(float dt) {
+  using Clock = std::chrono::steady_clock;
+  auto Seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  const auto t0 = Clock::now();
   Impl& m = *impl_;
   m.FlushFreed();
   m.FlushDirty();
   if (!m.statics.empty() && m.staticBudget > 0) {
-    // Static colliders have no setter for their pose: look at a slice of them each step.
+    // Static colliders have no setter for their pose: look at a slice of their transform
+    // versions each step. Each look is a cache miss into the object, so ask for the line a
+    // little ahead (the version is the transform's last member).
     const size_t n = std::min(m.staticBudget, m.statics.size());
+    constexpr size_t kAhead = 32;
     for (size_t k = 0; k < n; ++k) {
       if (m.staticCursor >= m.statics.size()) m.staticCursor = 0;
-      const uint32_t idx = m.statics[m.staticCursor++];
-      const Proxy& p = m.proxies[idx];
-      if (p.object->transform().version() != p.version || LayerOf(*p.object) != p.layer) m.Sync(idx);
+      size_t ahead = m.staticCursor + kAhead;  // no division in this loop
+      while (ahead >= m.statics.size()) ahead -= m.statics.size();
+      __builtin_prefetch(reinterpret_cast<const char*>(&m.statics[ahead].object->transform()) + sizeof(Transform) - 4);
+      const Impl::StaticEntry& e = m.statics[m.staticCursor++];
+      if (e.object->transform().version() != e.version) m.Sync(e.proxy);
     }
   }
+  const auto t1 = Clock::now();
   MoveBodies(dt);
+  const auto t2 = Clock::now();
   UpdatePairs();
+  const auto t3 = Clock::now();
   Deliver();
+  const auto t4 = Clock::now();
+  m.timings = {Seconds(t1 - t0), Seconds(t2 - t1), Seconds(t3 - t2), Seconds(t4 - t3)};
 }
 
 void PhysicsWorld::UpdatePairs() {
   Impl& m = *impl_;
   m.found.clear();
-  for (Rigidbody* rb : m.bodies)
-    for (uint32_t idx : rb->proxies_) {
-      const Proxy& p = m.proxies[idx];
-      const uint32_t stamp = m.NextStamp();
-      m.hash.Visit(p.cells, [&](uint32_t q) {
-        Proxy& o = m.proxies[q];
-        if (o.stamp == stamp) return;
+  for (const Impl::Moving& mv : m.moving) {
+    const uint32_t idx = mv.proxy;
+    const Rigidbody* rb = mv.body;
+    const Impl::Hot p = m.hot[idx];
+    const uint32_t mask = m.collideMask[p.layer];
+    const uint32_t stamp = m.NextStamp();
+    m.hash.VisitRuns(mv.cells, [&](const uint32_t* items, size_t n) {
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t q = items[i];
+        Impl::Hot& o = m.hot[q];
+        // Bounds first: most neighbours are rejected there, before any write.
+        if (!p.aabb.Overlaps(o.aabb) || o.stamp == stamp) continue;
         o.stamp = stamp;
-        if (q == idx || !(p.trigger || o.trigger) || o.body == p.body) return;
-        if (o.body && q < idx) return;  // two moving colliders: the lower index looks
-        if (!m.Collides(p.layer, o.layer) || !p.aabb.Overlaps(o.aabb)) return;
-        if (!physics_detail::Overlap(p.shape, o.shape)) return;
-        m.found.push_back(Impl::PairKey(idx, q));
-      });
-    }
+        if (q == idx || !(p.trigger || o.trigger) || !(mask & o.layerBit())) continue;
+        // Two moving colliders: the lower index looks; the same body never pairs.
+        if (o.hasBody && (q < idx || m.proxies[q].body == rb)) continue;
+        if (m.Overlap(idx, q)) m.found.push_back(Impl::PairKey(idx, q));
+      }
+    });
+  }
   std::sort(m.found.begin(), m.found.end());
 
   // Diff against the last step: exits now, enters after every exit.
@@ -530,19 +591,24 @@ namespace {
 Collider* ResolveCollider(ObjectId id) { return static_cast<Collider*>(Object::Resolve(id)); }
 
 // Every active, enabled component of self's object hears of other. Walked by index and
-// handle: a callback may add components or (outside a frame) destroy things.
-void Notify(Collider& self, ObjectId otherId, bool enter) {
-  WeakRef<GameObject> obj(self.gameObject());
-  for (size_t i = 0;; ++i) {
-    GameObject* o = obj.Get();
-    Collider* other = ResolveCollider(otherId);
-    if (!o || !other || i >= o->components().size()) return;
+// handle: a callback may add components or (outside a frame) destroy things, so both are
+// looked up again after each call. The collider itself and its body are final engine
+// classes with no trigger hooks: skipped.
+void Notify(Collider* self, ObjectId selfId, Collider* other, ObjectId otherId, bool enter) {
+  GameObject* o = &self->gameObject();
+  if (!o->activeInHierarchy()) return;  // an inactive object hears nothing
+  const WeakRef<GameObject> obj(*o);
+  const Component* body = self->attachedRigidbody();
+  for (size_t i = 0; i < o->components().size(); ++i) {
     Component* c = o->components()[i].get();
-    if (!c->isActiveAndEnabled()) continue;
+    if (c == self || c == body || !c->enabled() || !c->isActiveAndEnabled()) continue;
     if (enter)
       c->OnTriggerEnter(*other);
     else
       c->OnTriggerExit(*other);
+    o = obj.Get();
+    other = ResolveCollider(otherId);
+    if (!o || !other || !ResolveCollider(selfId)) return;
   }
 }
 
@@ -559,8 +625,12 @@ void PhysicsWorld::Deliver() {
       if (!pr || pr->announced) continue;  // a collider left before its enter came up
       pr->announced = true;
     }
-    if (Collider* a = ResolveCollider(e.a)) Notify(*a, e.b, e.enter);
-    if (Collider* b = ResolveCollider(e.b)) Notify(*b, e.a, e.enter);
+    Collider* a = ResolveCollider(e.a);
+    Collider* b = ResolveCollider(e.b);
+    if (!a || !b) continue;
+    Notify(a, e.a, b, e.b, e.enter);
+    // a's side may have destroyed either (outside a frame).
+    if ((a = ResolveCollider(e.a)) && (b = ResolveCollider(e.b))) Notify(b, e.b, a, e.a, e.enter);
   }
   m.events.clear();
   m.dispatching = false;

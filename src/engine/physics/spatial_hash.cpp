@@ -7,19 +7,28 @@
 namespace engine::physics_detail {
 namespace {
 
-// Far-away (or not-a-number) coordinates share the edge cells rather than wrapping.
-int ToCell(float c) {
-  constexpr float kLimit = float((1 << 20) - 1);
-  if (!(c == c)) return 0;
-  return static_cast<int>(std::clamp(c, -kLimit, kLimit));
+// Cell index of a coordinate already divided by the cell size. Far-away (or not-a-number)
+// coordinates share the edge cells rather than wrapping. Floor and ceil by hand: without
+// SSE4.1 the library calls cost more than the rest of a lookup.
+constexpr float kLimit = float((1 << 20) - 1);
+int FloorCell(float c) {
+  if (!(c > -kLimit)) return -int(kLimit);  // also not-a-number
+  if (c > kLimit) return int(kLimit);
+  int i = static_cast<int>(c);
+  return i - (c < float(i));
+}
+int CeilCell(float c) {
+  if (!(c > -kLimit)) return -int(kLimit);
+  if (c > kLimit) return int(kLimit);
+  int i = static_cast<int>(c);
+  return i + (c > float(i));
 }
 
 }  // namespace
 
 SpatialHash::SpatialHash(float cellSize, float offset)
     : cellSize_(cellSize > 0 ? cellSize : 2.f), inv_(1.f / cellSize_), offset_(offset) {
-  slotKeys_.assign(1024, kEmpty);
-  slotCells_.assign(1024, -1);
+  table_.resize(1024);
   mask_ = 1023;
   shift_ = 64 - 10;
 }
@@ -27,39 +36,77 @@ SpatialHash::SpatialHash(float cellSize, float offset)
 SpatialHash::Range SpatialHash::RangeOf(const Aabb& b) const {
   Range r;
   for (int i = 0; i < 3; ++i) {
-    r.lo[i] = ToCell(std::floor((b.min[i] - offset_) * inv_));
+    r.lo[i] = FloorCell((b.min[i] - offset_) * inv_);
     // Half-open: a max lying exactly on a cell boundary stays in the lower cell.
-    r.hi[i] = std::max(r.lo[i], ToCell(std::ceil((b.max[i] - offset_) * inv_) - 1));
+    r.hi[i] = std::max(r.lo[i], CeilCell((b.max[i] - offset_) * inv_) - 1);
   }
   return r;
 }
 
-uint32_t SpatialHash::FindOrAdd(uint64_t key) {
+SpatialHash::Cell& SpatialHash::FindOrAdd(uint64_t key) {
   for (size_t s = Slot(key);; s = (s + 1) & mask_) {
-    if (slotKeys_[s] == key) return static_cast<uint32_t>(slotCells_[s]);
-    if (slotKeys_[s] == kEmpty) {
-      slotKeys_[s] = key;
-      slotCells_[s] = static_cast<int32_t>(cells_.size());
-      cellKeys_.push_back(key);
-      cells_.emplace_back();
-      if (cells_.size() * 2 > slotKeys_.size()) Grow();
-      return static_cast<uint32_t>(cells_.size() - 1);
+    Cell& c = table_[s];
+    if (c.key == key) return c;
+    if (c.key == kEmpty) {
+      if ((used_ + 1) * 2 > table_.size()) {  // keep probes short: at most half full
+        Grow();
+        return FindOrAdd(key);
+      }
+      c.key = key;
+      ++used_;
+      return c;
     }
   }
 }
 
 void SpatialHash::Grow() {
-  size_t n = slotKeys_.size() * 2;
-  slotKeys_.assign(n, kEmpty);
-  slotCells_.assign(n, -1);
-  mask_ = n - 1;
+  std::vector<Cell> old(table_.size() * 2);
+  old.swap(table_);
+  mask_ = table_.size() - 1;
   --shift_;
-  for (size_t c = 0; c < cellKeys_.size(); ++c) {
-    size_t s = Slot(cellKeys_[c]);
-    while (slotKeys_[s] != kEmpty) s = (s + 1) & mask_;
-    slotKeys_[s] = cellKeys_[c];
-    slotCells_[s] = static_cast<int32_t>(c);
+  for (const Cell& c : old) {
+    if (c.key == kEmpty) continue;
+    size_t s = Slot(c.key);
+    while (table_[s].key != kEmpty) s = (s + 1) & mask_;
+    table_[s] = c;
   }
+}
+
+void SpatialHash::Add(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills) {
+  if (c.count < kInline) {
+    c.items[c.count++] = item;
+    return;
+  }
+  if (c.spill == kNoSpill) {
+    c.spill = static_cast<uint32_t>(spills.size());
+    spills.emplace_back();
+  }
+  spills[c.spill].push_back(item);
+  ++c.count;
+}
+
+void SpatialHash::Take(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills) {
+  // Find it, then fill the hole with the last item (from the spill when there is one).
+  uint32_t* slot = nullptr;
+  const uint32_t n = c.count < kInline ? c.count : kInline;
+  for (uint32_t i = 0; i < n && !slot; ++i)
+    if (c.items[i] == item) slot = &c.items[i];
+  std::vector<uint32_t>* spill = c.count > kInline ? &spills[c.spill] : nullptr;
+  if (!slot && spill)
+    for (uint32_t& v : *spill)
+      if (v == item) {
+        slot = &v;
+        break;
+      }
+  assert(slot && "item removed from a range it was not inserted with");
+  if (!slot) return;
+  if (spill) {
+    *slot = spill->back();
+    spill->pop_back();
+  } else {
+    *slot = c.items[c.count - 1];
+  }
+  --c.count;
 }
 
 void SpatialHash::Insert(uint32_t item, const Range& r) {
@@ -69,27 +116,24 @@ void SpatialHash::Insert(uint32_t item, const Range& r) {
   }
   for (int x = r.lo[0]; x <= r.hi[0]; ++x)
     for (int y = r.lo[1]; y <= r.hi[1]; ++y)
-      for (int z = r.lo[2]; z <= r.hi[2]; ++z) cells_[FindOrAdd(Key(x, y, z))].push_back(item);
+      for (int z = r.lo[2]; z <= r.hi[2]; ++z) Add(FindOrAdd(Key(x, y, z)), item, spills_);
 }
 
 void SpatialHash::Remove(uint32_t item, const Range& r) {
-  auto take = [item](std::vector<uint32_t>& v) {
-    auto it = std::find(v.begin(), v.end(), item);
-    assert(it != v.end() && "item removed from a range it was not inserted with");
-    if (it == v.end()) return;
-    *it = v.back();
-    v.pop_back();
-  };
   if (r.CellCount() > kOversizeCells) {
-    take(oversize_);
+    auto it = std::find(oversize_.begin(), oversize_.end(), item);
+    assert(it != oversize_.end());
+    if (it == oversize_.end()) return;
+    *it = oversize_.back();
+    oversize_.pop_back();
     return;
   }
   for (int x = r.lo[0]; x <= r.hi[0]; ++x)
     for (int y = r.lo[1]; y <= r.hi[1]; ++y)
       for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
-        int32_t c = Find(Key(x, y, z));
-        assert(c >= 0);
-        if (c >= 0) take(cells_[c]);
+        Cell* c = Find(Key(x, y, z));
+        assert(c);
+        if (c) Take(*c, item, spills_);
       }
 }
 

@@ -4,11 +4,13 @@
 // Items are 32-bit ids placed by their bounds; an item lives in every cell its bounds touch
 // (bounds are half-open for placement, so two boxes that only touch need not share a cell).
 // Items spanning more than kOversizeCells cells (grounds, long walls) go to one list that
-// every visit walks instead. Cells are never freed: their item vectors keep their capacity,
-// so moving items around a visited area allocates nothing.
+// every visit walks instead. A cell is one cache line holding its first items; a crowded
+// cell spills the rest into a vector. Cells are never freed (their spill vectors keep their
+// capacity), so moving items around a visited area allocates nothing.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "shapes.h"
@@ -40,34 +42,58 @@ class SpatialHash {
   // several cells is reported once per cell: callers deduplicate.
   template <class F>
   void Visit(const Range& r, F&& f) const {
-    if (r.CellCount() > static_cast<int64_t>(cells_.size())) {
+    VisitRuns(r, [&f](const uint32_t* items, size_t n) {
+      for (size_t i = 0; i < n; ++i) f(items[i]);
+    });
+  }
+  // The same, handing over runs of items (a cell's inline part, its spill, the oversize
+  // list) so that the caller's loop over them can be compiled in one piece.
+  template <class F>
+  void VisitRuns(const Range& r, F&& f) const {
+    if (r.CellCount() > static_cast<int64_t>(used_)) {
       // A query wider than the occupied world: walking the cells is cheaper than probing.
-      for (size_t c = 0; c < cells_.size(); ++c) {
-        if (cells_[c].empty()) continue;
+      for (const Cell& c : table_) {
+        if (c.key == kEmpty || c.count == 0) continue;
         int x, y, z;
-        Decode(cellKeys_[c], x, y, z);
+        Decode(c.key, x, y, z);
         if (x < r.lo[0] || x > r.hi[0] || y < r.lo[1] || y > r.hi[1] || z < r.lo[2] || z > r.hi[2]) continue;
-        for (uint32_t item : cells_[c]) f(item);
+        RunsOf(c, f);
       }
     } else {
       for (int x = r.lo[0]; x <= r.hi[0]; ++x)
         for (int y = r.lo[1]; y <= r.hi[1]; ++y)
-          for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
-            int32_t c = Find(Key(x, y, z));
-            if (c < 0) continue;
-            for (uint32_t item : cells_[c]) f(item);
-          }
+          for (int z = r.lo[2]; z <= r.hi[2]; ++z)
+            if (const Cell* c = Find(Key(x, y, z))) RunsOf(*c, f);
     }
-    for (uint32_t item : oversize_) f(item);
+    if (!oversize_.empty()) f(oversize_.data(), oversize_.size());
   }
 
-  size_t cellCount() const { return cells_.size(); }
+  size_t cellCount() const { return used_; }
   size_t oversizeCount() const { return oversize_.size(); }
   float cellSize() const { return cellSize_; }
 
  private:
   static constexpr int kBits = 21;
   static constexpr int kBias = 1 << (kBits - 1);
+  static constexpr uint64_t kEmpty = ~uint64_t(0);
+  static constexpr uint32_t kInline = 12;
+  static constexpr uint32_t kNoSpill = ~0u;
+
+  // One cache line: the key and the first items in place, the rest in a spill vector.
+  struct alignas(64) Cell {
+    uint64_t key = kEmpty;
+    uint32_t count = 0;
+    uint32_t spill = kNoSpill;
+    uint32_t items[kInline];
+  };
+
+  template <class F>
+  void RunsOf(const Cell& c, F& f) const {
+    if (c.count == 0) return;
+    f(c.items, c.count < kInline ? c.count : kInline);
+    if (c.count > kInline) f(spills_[c.spill].data(), spills_[c.spill].size());
+  }
+
   static uint64_t Key(int x, int y, int z) {
     return (uint64_t(uint32_t(x + kBias)) << (2 * kBits)) | (uint64_t(uint32_t(y + kBias)) << kBits) |
            uint64_t(uint32_t(z + kBias));
@@ -79,25 +105,27 @@ class SpatialHash {
     z = int(k & m) - kBias;
   }
   size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-  int32_t Find(uint64_t key) const {
+  const Cell* Find(uint64_t key) const {
     for (size_t s = Slot(key);; s = (s + 1) & mask_) {
-      if (slotKeys_[s] == key) return slotCells_[s];
-      if (slotKeys_[s] == kEmpty) return -1;
+      const Cell& c = table_[s];
+      if (c.key == key) return &c;
+      if (c.key == kEmpty) return nullptr;
     }
   }
-  uint32_t FindOrAdd(uint64_t key);
+  Cell* Find(uint64_t key) { return const_cast<Cell*>(std::as_const(*this).Find(key)); }
+  Cell& FindOrAdd(uint64_t key);
   void Grow();
+  static void Add(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills);
+  static void Take(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills);
 
-  static constexpr uint64_t kEmpty = ~uint64_t(0);
   float cellSize_;
   float inv_;
   float offset_;
   int shift_ = 64;
   size_t mask_ = 0;
-  std::vector<uint64_t> slotKeys_;
-  std::vector<int32_t> slotCells_;
-  std::vector<uint64_t> cellKeys_;
-  std::vector<std::vector<uint32_t>> cells_;
+  size_t used_ = 0;  // cells ever created (they stay, keeping their spill capacity)
+  std::vector<Cell> table_;
+  std::vector<std::vector<uint32_t>> spills_;
   std::vector<uint32_t> oversize_;
 };
 

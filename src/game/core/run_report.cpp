@@ -2,6 +2,8 @@
 
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
+#include "game/map/map_model.h"
+#include "game/map/map_view.h"
 
 namespace game {
 namespace {
@@ -30,8 +32,10 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   if (data)
     for (const auto& [ore, amount] : data->current_data) wallet[ore] = amount;
   r["wallet"] = wallet;
-  r["blocks_total"] = 0;
-  r["blocks_destroyed"] = 0;
+  const bool mapped = live && GameSession::Current().HasSingleton<MapModel>();
+  const MapView* map = mapped ? MapModel::Instantce().mapView.Get() : nullptr;
+  r["blocks_total"] = map ? map->total_count : 0;
+  r["blocks_destroyed"] = map ? map->des_count : 0;
   r["doors_opened"] = Json::array();
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;

@@ -35,4 +35,11 @@ std::string FindMissingHitPoints(const std::vector<BlockDataArr>& levels) {
   return {};
 }
 
+std::string FindShortBridgePos(const std::vector<BlockDataArr>& levels) {
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].bridge_pos.size() < 2)
+      return "level " + std::to_string(i + 1) + ": \"bridge_pos\" needs two numbers (element 1 is the bridge column)";
+  return {};
+}
+
 }  // namespace game

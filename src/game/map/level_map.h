@@ -17,5 +17,8 @@ int CountBlocks(const BlockDataArr& level);
 // The first block cell without hit points ("hp_data_arr" rows must cover every block code
 // of "block_arr"), as "level L, row R, column C: ..."; empty when every block has them.
 std::string FindMissingHitPoints(const std::vector<BlockDataArr>& levels);
+// The first level whose "bridge_pos" has fewer than two numbers (element 1 places the bridge
+// and the character), as "level L: ..."; empty when every level has them.
+std::string FindShortBridgePos(const std::vector<BlockDataArr>& levels);
 
 }  // namespace game

@@ -1,13 +1,11 @@
 #include "game/map/map_controller.h"
 
-#include "game/core/data_manager.h"
 #include "game/core/game_session.h"
-#include "game/core/tables/table_loader.h"
 #include "game/core/run_report.h"
+#include "game/core/tables/table_loader.h"
 #include "game/core/util.h"
-#include "game/map/level_map.h"
 #include "game/core/view_lookup.h"
-#include "game/player/player_controller.h"
+#include "game/map/level_map.h"
 
 namespace game {
 
@@ -18,21 +16,18 @@ void MapController::onSetUp() {
   view = FindView<MapView>("game/MapView");
   if (!view) return;
   MapModel& model = MapModel::Instantce();
-  model.view = view;
-  view->model = &model;
+  model.mapView = view;
+  view->mapModel = &model;
   view->Init();
   player_ = view->player;
 }
 
-// The character is handed over first so that PlayerController has it before its own
-// set-up; the level grid is requested now (the building of the level follows it).
-void MapView::Init() {
-  PlayerController::Instantce().BindObject(player.Get());
-  if (model) model->GetLevelMapDatas([](const std::vector<BlockDataArr>&) {});
+void MapController::ShowBlackMask(MapView::Action action, MapView::Action overAction, float wait_time) {
+  if (view) view->ShowBlackMask(std::move(action), std::move(overAction), wait_time);
 }
 
-void MapView::GetFile(const std::string& url, std::function<void(bool, std::string)> callback) {
-  StartTask(Util::Instantce().GetFileIenum(url, std::move(callback)));
+void MapController::CheckPortalActive() {
+  if (view) view->CheckPortalActive();
 }
 
 void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataArr>&)> callback) {
@@ -41,6 +36,7 @@ void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataAr
     return;
   }
   const std::string file(kLevelMapPath);
+  MapView* view = mapView.Get();
   if (!view) {
     ReportStartError(file + ": the map view is missing; nothing can fetch it");
     return;
@@ -60,10 +56,11 @@ void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataAr
       ReportStartError(file + ": holds no levels");
       return;
     }
-    if (std::string missing = FindMissingHitPoints(levels); !missing.empty()) {
-      ReportStartError(file + ": " + missing);
-      return;
-    }
+    for (const std::string& fault : {FindMissingHitPoints(levels), FindShortBridgePos(levels)})
+      if (!fault.empty()) {
+        ReportStartError(file + ": " + fault);
+        return;
+      }
     levelMapDatas = std::move(levels);
     if (callback) callback(levelMapDatas);
   });

@@ -1,14 +1,84 @@
 #include "game/player/player_controller.h"
 
+#include <charconv>
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/core/view_lookup.h"
+#include "game/player/player_character_controller.h"
+#include "game/progression/guide_controller.h"
 
 namespace game {
 
+namespace {
+int SkinIndex(const std::string& id, int first, const char* field) {
+  int n = 0;
+  auto [p, ec] = std::from_chars(id.data(), id.data() + id.size(), n);
+  if (ec != std::errc() || p != id.data() + id.size()) {
+    engine::LogWarning(std::string("[PlayerController] GameData.") + field + " \"" + id +
+                       "\" is not a number; no model is shown");
+    return -1;
+  }
+  return n - first;
+}
+}  // namespace
+
 PlayerController& PlayerController::Instantce() { return GameSession::Current().Singleton<PlayerController>(); }
 
-void PlayerController::onSetUp() {
-  view = FindView<PlayerView>("game/PlayerView");
+void PlayerController::onSetUp() { view = FindView<PlayerView>("game/PlayerView"); }
+
+void PlayerController::BindObject(engine::GameObject* player, const std::vector<engine::GameObject*>& helper_list) {
+  player_ = player;
+  Helper_list.clear();
+  for (engine::GameObject* h : helper_list) Helper_list.emplace_back(h);
+}
+
+PlayerCharacterController* PlayerController::character() const {
+  engine::GameObject* p = player_.Get();
+  return p ? p->GetComponent<PlayerCharacterController>() : nullptr;
+}
+
+int PlayerController::getWeaponIndex(int /*lv*/) const {
+  return SkinIndex(GameData::Instantce().weapon_skin_id, 2001, "weapon_skin_id");
+}
+
+int PlayerController::getMiniPickIndex(int /*lv*/) const {
+  return SkinIndex(GameData::Instantce().minipick_skin_id, 3001, "minipick_skin_id");
+}
+
+int PlayerController::getHelperIndex(int lv) const {
+  if (lv < 3) return 0;
+  if (lv < 18) return 1;
+  if (lv < 24) return 2;
+  if (lv < 30) return 3;
+  if (lv < 50) return 4;
+  return 5;
+}
+
+void PlayerController::PlayerRecoverHp() {
+  if (PlayerCharacterController* c = character()) c->RecoverHp();
+}
+
+void PlayerController::visualsRotate(const engine::Vec3& center_pos, std::function<void()> over_call) {
+  if (PlayerCharacterController* c = character()) c->visualsRotate(center_pos, std::move(over_call));
+}
+
+void PlayerController::SetUpGradeArrowGuideActive(bool active) {
+  const int step = GuideModel::Instantce().guide_step;
+  if (step == 3 || step == 6 || step == 8 || !view) return;
+  auto& arrows = view->upgrade_arrow_list;
+  if (!active) {
+    for (auto& a : arrows)
+      if (engine::GameObject* o = a.Get()) o->SetActive(false);
+    return;
+  }
+  if (arrows.empty()) return;
+  engine::GameObject* arrow = arrows[engine::Random::Range(0, static_cast<int>(arrows.size()))].Get();
+  if (!arrow) return;
+  arrow->SetActive(true);
+  if (engine::GameObject* text = arrow->Find("text")) text->SetActive(false);
 }
 
 }  // namespace game

@@ -1,13 +1,28 @@
-// PlayerController: the character object and equipment upgrades; PlayerView holds the stations' UI.
+// PlayerController: the meeting point of the character with the rest of the game (the
+// character object, its helpers, the model indexes of the equipment, the weapon-in-hand
+// notice, the ore flying to a lock, the upgrade hint arrows); PlayerView holds the floating
+// tips and the upgrade arrows.
+//
+// A session singleton (Instantce()). Main thread only.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/component.h"
+#include "engine/event.h"
 #include "engine/game_object.h"
+#include "engine/math.h"
 
 namespace game {
 
+class PlayerCharacterController;
+
 class PlayerView : public engine::Component {
  public:
+  // One arrow per upgrade station, each with a child "text" (set by the scene).
+  std::vector<engine::WeakRef<engine::GameObject>> upgrade_arrow_list;
 };
 
 class PlayerController {
@@ -15,11 +30,39 @@ class PlayerController {
   static PlayerController& Instantce();
   // Finds the view at "game/PlayerView".
   void onSetUp();
-  // The character scene object, handed over by the map before this controller's set-up.
-  void BindObject(engine::GameObject* player) { player_ = player; }
+
+  // Weapon in hand (true) or the pick (false); the live character listens.
+  engine::Event<bool> WeaponModelActiveAction;
+  // One ore unit of `oreName` flying from the character to `target`; `callBack` runs when it
+  // arrives (the miner listens; the cost panel raises it).
+  engine::Event<const std::string&, engine::Transform*, std::function<void()>> OreFlyLockAction;
+
+  // The character scene object (and the helper miners), handed over by the map before this
+  // controller's set-up.
+  void BindObject(engine::GameObject* player, const std::vector<engine::GameObject*>& helper_list);
+  void BindObject(engine::GameObject* player) { BindObject(player, {}); }
   engine::GameObject* player() const { return player_.Get(); }
+  // The character's controller on the bound object, or null.
+  PlayerCharacterController* character() const;
+  std::vector<engine::WeakRef<engine::GameObject>> Helper_list;
+
+  // Model variant indexes. Weapon and pick models follow the skins in use, not the level:
+  // GameData.weapon_skin_id - 2001 and minipick_skin_id - 3001 (-1 for an id that is not a
+  // number, logged). Helpers follow their level.
+  int getWeaponIndex(int lv) const;
+  int getMiniPickIndex(int lv) const;
+  int getHelperIndex(int lv) const;
+
+  // Pass-throughs to the character (nothing without one).
+  void PlayerRecoverHp();
+  void visualsRotate(const engine::Vec3& center_pos, std::function<void()> over_call);
+
+  // Shows one upgrade arrow chosen at random (its "text" hidden), or hides them all; nothing
+  // while the guide is at step 3, 6 or 8.
+  void SetUpGradeArrowGuideActive(bool active);
 
   PlayerView* view = nullptr;
+  PlayerView* playerView() const { return view; }
 
  private:
   engine::WeakRef<engine::GameObject> player_;

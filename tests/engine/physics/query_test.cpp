@@ -211,8 +211,9 @@ TEST_P(ColliderBounds, FollowTheTransform) {
   GameObject& o = Make("o", Vec3(3, 1, 2), &parent.transform());
   o.transform().SetEulerAngles(c.euler);
   Collider& col = c.add(*this, o);
-  Bounds b = col.bounds();
-  EXPECT_NEAR(glm::distance(b.size(), c.expectedSize), 0, 1e-4f) << b.size().x << " " << b.size().y << " " << b.size().z;
+  engine::ColliderBounds b = col.bounds();
+  EXPECT_NEAR(glm::distance(b.size(), c.expectedSize), 0, 1e-4f)
+      << b.size().x << " " << b.size().y << " " << b.size().z;
   EXPECT_NEAR(glm::distance(b.center(), Vec3(3, 1, 2)), 0, 1e-4f);
 }
 

@@ -14,6 +14,7 @@ struct PairCase {
   Kind a, b;
   Vec3 approach;   // unit direction from a to b
   float contact;   // centre distance at which they start touching
+  bool bothMove = false;  // a has a body too: the pair is found from either side
 };
 
 class TriggerPairs : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {
@@ -43,18 +44,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"BoxCapsuleSide", Kind::Box, Kind::Capsule, {0, 0, 1}, 1.f},
                       PairCase{"BoxCapsuleEnd", Kind::Box, Kind::Capsule, {0, 1, 0}, 1.5f},
                       PairCase{"SphereSphere", Kind::Sphere, Kind::Sphere, {0, 1, 0}, 1.f},
+                      PairCase{"SphereSphereBothMoving", Kind::Sphere, Kind::Sphere, {0, 1, 0}, 1.f, true},
+                      PairCase{"BoxCapsuleBothMoving", Kind::Box, Kind::Capsule, {0, 0, 1}, 1.f, true},
                       PairCase{"SphereCapsuleEnd", Kind::Sphere, Kind::Capsule, {0, -1, 0}, 1.5f},
                       PairCase{"CapsuleCapsuleCrossed", Kind::LyingCapsule, Kind::Capsule, {0, 0, 1}, 1.f},
                       PairCase{"CapsuleTurnedBox", Kind::Capsule, Kind::TurnedBox, {1, 0, 0}, 0.5f + kDiag}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// a is a static trigger, b a kinematic body carrying a solid collider; b comes in from
-// outside to just inside, stays, then leaves to just outside.
+// a is a trigger (static, or on a kinematic body), b a kinematic body carrying a solid
+// collider; b comes in from outside to just inside, stays, then leaves to just outside.
 TEST_P(TriggerPairs, EnterOnceThenExitAtTheContactDistance) {
   const PairCase& c = GetParam();
   GameObject& a = Make("a", Vec3(0));
   Add(a, c.a, true);
   Record(a);
+  if (c.bothMove) Body(a, true);
   GameObject& b = Make("b", c.approach * (c.contact + 0.05f));
   Add(b, c.b, false);
   Record(b);

@@ -62,7 +62,7 @@ TEST(LevelMapTest, FetchedOncePerRunAndAFailedFetchIsAStartError) {
     g.session = std::make_unique<GameSession>(*g.world, *g.store, *g.files);
     MapView& view = g.world->CreateObject("MapView").AddComponent<MapView>();
     MapModel& model = MapModel::Instantce();
-    model.view = &view;
+    model.mapView = &view;
     int calls = 0;
     model.GetLevelMapDatas([&](const std::vector<BlockDataArr>& levels) { calls += static_cast<int>(levels.size()); });
     for (int i = 0; i < 200 && calls == 0; ++i) {

@@ -276,8 +276,9 @@ TEST(ContentCheckTest, GridProblemsNameTheLevelAndCell) {
   withDoor.levelTable.levelDatas[0].doorDatas.push_back({"1001", "", "", {3, 0, 3}, {{"Ore01", 5}, {"ore03", 5}}});
   std::vector<ContentProblem> doorProblems;
   ValidateLevelMap(ParseLevelMap(GridFor(withDoor).dump(), doorProblems), withDoor, doorProblems);
-  EXPECT_EQ(Texts(doorProblems),
-            "tables/LevelTable.json: levelDatas[0].doorDatas[0].material_list[1].id: \"ore03\" is not mined on this level\n");
+  const size_t added = withDoor.levelTable.levelDatas[0].doorDatas.size() - 1;  // after the shipped doors
+  EXPECT_EQ(Texts(doorProblems), "tables/LevelTable.json: levelDatas[0].doorDatas[" + std::to_string(added) +
+                                     "].material_list[1].id: \"ore03\" is not mined on this level\n");
 
   dir.Write("Table/LevelMap.json", R"([{"width": 4, "height": "two", "bridge_pos": [0, 2], "hp_data_arr": [],
                                         "block_arr": []}])");

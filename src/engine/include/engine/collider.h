@@ -1,6 +1,6 @@
 // Collider components: the shapes of the collision world (see engine/physics.h).
 //
-//   Bounds           world axis-aligned bounds
+//   ColliderBounds   world axis-aligned bounds
 //   Collider         the common part: trigger flag, attached body, bounds
 //   BoxCollider      centre and size, in the object's local units
 //   SphereCollider   centre and radius
@@ -13,11 +13,16 @@
 // radius by the larger of the two axes across it, its height by its own axis).
 //
 // A collider is moved by the Rigidbody on its object or on its nearest ancestor (the
-// "attached" body); without one it is static. The collision world re-reads moving colliders
-// every fixed step. Static colliders are re-read when added or changed through their
-// setters, and a few thousand per fixed step are checked for a new Transform::version() or
-// layer, so a static collider the game moves is seen within a few steps in a large world;
-// call SyncTransform() to make it count at once. Main thread only.
+// "attached" body, found when the collider or the body is enabled: re-parenting a collider
+// under another body counts once the collider is enabled again); without one it is static.
+// The collision world re-reads the colliders of bodies every fixed step (pose when their
+// Transform::version() changed, layer always).
+// Static colliders are re-read when added (again before the next step or query, so an
+// object switched on and then placed counts where it was placed), after any setter, and
+// when a background check notices a new Transform::version(): it looks at 2048 static
+// colliders per fixed step, so in a level of 40,000 a moved static collider is seen within
+// 20 steps. The layer of a static collider is read with its pose. Call SyncTransform() to
+// make a move or layer change count at once. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +35,7 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
-struct Bounds {
+struct ColliderBounds {
   Vec3 min{0};
   Vec3 max{0};
   Vec3 center() const { return (min + max) * 0.5f; }
@@ -54,7 +59,7 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const;
   // World bounds as the collision world reads them (changes made through the setters
   // count at once); an empty box at the transform's position when not in the world.
-  Bounds bounds() const;
+  ColliderBounds bounds() const;
   // True while registered with a collision world.
   bool inWorld() const { return physics_ != nullptr; }
   // Re-reads transform, layer and shape now (see the header comment).

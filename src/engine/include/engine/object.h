@@ -44,8 +44,9 @@ class WeakRef {
  public:
   WeakRef() = default;
   WeakRef(std::nullptr_t) {}
-  WeakRef(const T* target) : id_(target ? target->id() : ObjectId{}) {}
-  WeakRef(const T& target) : id_(target.id()) {}
+  // Through Object: a derived class may have a member of its own called `id`.
+  WeakRef(const T* target) : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}
+  WeakRef(const T& target) : id_(static_cast<const Object&>(target).id()) {}
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
   WeakRef(const WeakRef<U>& other) : id_(other.id()) {}
 

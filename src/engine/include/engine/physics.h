@@ -9,8 +9,9 @@
 // Each fixed step (after every FixedUpdate):
 //   1. colliders added or changed since the last step are re-read, and a slice of the
 //      static colliders is checked for moves (see collider.h);
-//   2. bodies move: kinematic ones to their MovePosition/MoveRotation targets; dynamic ones
-//      by gravity, forces and velocity, then out of solid colliders (see rigidbody.h);
+//   2. bodies move: kinematic ones first, to their MovePosition/MoveRotation targets; then
+//      dynamic ones by gravity, forces and velocity, and out of solid colliders (see
+//      rigidbody.h);
 //   3. trigger pairs are recomputed around every body;
 //   4. the pairs that ended get OnTriggerExit, then the new ones OnTriggerEnter.
 //
@@ -27,12 +28,14 @@
 //
 // Changes during callbacks. The world is walked from copies and handles: a callback may
 // destroy, deactivate, move or add objects and colliders, change bodies and run queries.
-// A collider that leaves during the delivery gets its exits later in the same delivery and
-// never an enter it has not had; new colliders pair from the next step. Exits raised
-// outside a step (a collider disabled in Update, an object destroyed at the end of the
-// frame) are delivered at once, while the collider still exists.
+// When a collider leaves during the delivery, its pairs that had entered exit later in the
+// same delivery, and its pairs whose enter was still queued are dropped unheard (no enter,
+// no exit); new colliders pair from the next step. Exits raised outside a step (a collider
+// disabled in Update, an object destroyed at the end of the frame) are delivered at once,
+// while the collider still exists.
 //
-// Queries see the colliders as of the last step, plus colliders added or changed since
+// Queries see the colliders as of the last step (a body the game moved since is found
+// where the step left it), plus colliders added or changed through their setters since
 // (re-read before the query). Results are ordered by distance, then by collider id, so
 // they are the same in every run. Main thread only.
 #pragma once
@@ -100,7 +103,8 @@ class PhysicsWorld final : public WorldSystem {
   // are not affected: they take a mask). Out-of-range layers are logged and ignored.
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;
-  // Static colliders checked for moves per fixed step (default 4096; 0 turns it off).
+  // Static colliders checked for moves per fixed step (default 2048; 0 turns it off).
+  // Each check is one cache miss into the object: the budget bounds the step's cost.
   void SetStaticCheckBudget(size_t perStep);
   // Re-reads every static collider now (costs all of them: for after a bulk move).
   void SyncTransforms();
@@ -139,6 +143,13 @@ class PhysicsWorld final : public WorldSystem {
   size_t colliderCount() const;
   size_t bodyCount() const;
   size_t triggerPairCount() const;
+  // Wall time of the parts of the last fixed step, in seconds (for profiling overlays and
+  // benchmarks): re-reading changed and moved static colliders, moving bodies, finding
+  // trigger pairs, delivering their callbacks.
+  struct StepTimings {
+    double prepare = 0, bodies = 0, pairs = 0, deliver = 0;
+  };
+  const StepTimings& lastStepTimings() const;
 
   // --- WorldSystem ---
   void FixedStep(float dt) override;
@@ -153,7 +164,7 @@ class PhysicsWorld final : public WorldSystem {
   void RemoveCollider(Collider& c, bool quiet);
   void ColliderChanged(Collider& c);
   void SyncCollider(Collider& c);
-  Bounds BoundsOf(const Collider& c) const;
+  ColliderBounds BoundsOf(const Collider& c) const;
   Rigidbody* BodyOf(const Collider& c) const;
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb, bool quiet);

@@ -9,8 +9,9 @@
 // out of solid colliders along the shortest way; the part of the velocity going into a
 // contact is removed, so they slide along walls and come to rest on the ground. There is no
 // rotation from contacts and no friction (use drag). Kinematic bodies go where the game puts
-// them (MovePosition, or setting the transform) and are never pushed; they still carry
-// their colliders for triggers and push dynamic bodies out of their solid colliders.
+// them (MovePosition, or setting the transform) and are never pushed; their colliders take
+// part in trigger pairs, and dynamic bodies are pushed out of their solid ones. Two dynamic
+// bodies that overlap each take half of the push.
 // The transform is the body's state: the game may set it at any time (a teleport).
 // Main thread only; safe to call from trigger callbacks.
 #pragma once

@@ -84,6 +84,7 @@ class Transform {
   friend class World;  // creates, re-parents and destroys nodes
   void Invalidate();
   void UpdateWorld() const;
+  void RemoveChild(Transform* child);
 
   GameObject& owner_;
   Transform* parent_ = nullptr;

@@ -98,6 +98,8 @@ class World {
   MainThreadQueue& mainThread() { return mainThread_; }
 
   // --- systems ---
+  // Adding a system from inside another system's step is allowed: it first steps in the
+  // next pass. Systems live as long as the world.
   template <class T, class... A>
   T& AddSystem(A&&... args) {
     auto s = std::make_unique<T>(std::forward<A>(args)...);

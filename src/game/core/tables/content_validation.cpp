@@ -14,6 +14,7 @@
 
 #include "game/core/local_strongth.h"
 #include "game/core/tables/content_names.h"
+#include "game/map/door_view.h"
 
 namespace game {
 namespace {
@@ -247,12 +248,22 @@ void CheckTasks(const ContentTables& t, std::vector<ContentProblem>& out) {
         if (!t.oreTable.definitionsDictionary.ContainsKey(NormaliseOreId(task.tag)))
           c.At(w + ".tag", Quote(task.tag) + " is not an ore of the ore table");
         break;
-      case TaskType::LockPiece:
+      case TaskType::LockPiece: {
         // The count is the door code: level number, then piece index.
-        if (task.count / 10 != task.level || task.count % 10 == 0)
+        if (task.count / 10 != task.level || task.count % 10 == 0) {
           c.At(w + ".count", std::to_string(task.count) + " is not a door code of level " + std::to_string(task.level) +
                                  " (level * 10 + piece)");
+          break;
+        }
+        // Only a captured layout numbers the pieces (doors from the plain list open piece 0).
+        const LevelInfo* layout = t.levelTable.is_load_wall ? t.levelTable.levelInfos.Find(task.level) : nullptr;
+        const int piece = task.count % 10;
+        if (!layout || std::none_of(layout->doorInfos.begin(), layout->doorInfos.end(),
+                                    [&](const DoorInfo& d) { return d.piece_index == piece; }))
+          c.At(w + ".count", "level " + std::to_string(task.level) + " has no door opening piece " +
+                                 std::to_string(piece));
         break;
+      }
       case TaskType::Level:
         if (task.count < 2 || task.count > kMaxLevels)
           c.At(w + ".count", "a level task's target is a level from 2 to " + std::to_string(kMaxLevels));
@@ -386,6 +397,49 @@ void CheckPackages(Check& c, const ContentTables& t, const std::string& where, c
   }
 }
 
+// Bound doors must form a tree: a door is bound by one other door at most, and no chain of
+// bindings leads back to its start (opening it would never end). `bound[i]` lists the doors
+// door i binds; problems go to `where(i)`.
+template <class Where>
+void CheckDoorTree(Check& c, const std::vector<std::string>& ids, const std::vector<std::vector<std::string>>& bound,
+                   Where where) {
+  std::vector<int> parent(ids.size(), -1);
+  auto indexOf = [&](const std::string& id) {
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == id) return static_cast<int>(i);
+    return -1;
+  };
+  for (size_t i = 0; i < ids.size(); ++i)
+    for (const std::string& b : bound[i]) {
+      int j = indexOf(b);
+      if (j < 0 || j == static_cast<int>(i)) continue;  // reported as not another door
+      if (parent[j] >= 0 && parent[j] != static_cast<int>(i))
+        c.At(where(i), Quote(b) + " is bound by " + Quote(ids[parent[j]]) + " too; bound doors form a tree");
+      else
+        parent[j] = static_cast<int>(i);
+    }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    int at = parent[i];
+    for (size_t steps = 0; at >= 0 && steps <= ids.size(); ++steps) {
+      if (at == static_cast<int>(i)) {
+        c.At(where(i), "the doors bound from " + Quote(ids[i]) + " lead back to it; bound doors form a tree");
+        break;
+      }
+      at = parent[at];
+    }
+  }
+}
+
+// The analytics pairs "<level>_<piece>" name the pieces of the first levels: a level with
+// pairs numbers its doors 1 ... N for exactly its N pairs.
+int AnalyticsPieces(int level) {
+  int n = 0;
+  const std::string prefix = std::to_string(level) + "_";
+  for (std::string_view pair : DoorView::Custom_list())
+    if (pair.substr(0, prefix.size()) == prefix) ++n;
+  return n;
+}
+
 void CheckLevels(const ContentTables& t, std::vector<ContentProblem>& out) {
   Check c("tables/LevelTable.json", out);
   const LevelTable& lt = t.levelTable;
@@ -410,8 +464,22 @@ void CheckLevels(const ContentTables& t, std::vector<ContentProblem>& out) {
         if (!walls.count(id)) c.At(wd + ".bind_wall_id", Quote(id) + " is not a wall of the level");
       CheckMaterials(c, t, wd + ".material_list", d.material_list, true);
     }
-    for (size_t i = 0; i < level.wallDatas.size(); ++i)
-      if (level.wallDatas[i].wall_id.empty()) c.At(Idx(w + ".wallDatas", i) + ".wall_id", "empty");
+    std::vector<std::string> doorIds;
+    std::vector<std::vector<std::string>> doorBinds;
+    std::set<std::string> boundWalls;
+    for (const Door& d : level.doorDatas) {
+      doorIds.push_back(d.door_id);
+      doorBinds.push_back(Ids(d.bind_door_id));
+      for (const std::string& id : Ids(d.bind_wall_id)) boundWalls.insert(id);
+    }
+    CheckDoorTree(c, doorIds, doorBinds, [&](size_t i) { return Idx(w + ".doorDatas", i) + ".bind_door_id"; });
+    for (size_t i = 0; i < level.wallDatas.size(); ++i) {
+      const std::string& id = level.wallDatas[i].wall_id;
+      if (id.empty())
+        c.At(Idx(w + ".wallDatas", i) + ".wall_id", "empty");
+      else if (!boundWalls.count(id))
+        c.At(Idx(w + ".wallDatas", i) + ".wall_id", Quote(id) + " is bound to no door: its area never opens");
+    }
     for (size_t i = 0; i < level.enemyDatas.size(); ++i) {
       const EnemyInfo& e = level.enemyDatas[i];
       std::string we = Idx(w + ".enemyDatas", i);
@@ -442,6 +510,34 @@ void CheckLevels(const ContentTables& t, std::vector<ContentProblem>& out) {
       for (const std::string& id : Ids(d.bind_smoke_id))
         if (!smokes.count(id)) c.At(wd + ".bind_smoke_id", Quote(id) + " is not smoke of the layout");
       CheckMaterials(c, t, wd + ".consumeMaterials", d.consumeMaterials, true);
+    }
+    std::vector<std::string> doorIds;
+    std::vector<std::vector<std::string>> doorBinds;
+    std::set<std::string> seen, boundWalls;
+    std::set<int> pieces;
+    for (size_t i = 0; i < info.doorInfos.size(); ++i) {
+      const DoorInfo& d = info.doorInfos[i];
+      if (d.id.empty() || !seen.insert(d.id).second)
+        c.At(Idx(w + ".doorInfos", i) + ".id", "empty or used by another door of the layout");
+      if (d.piece_index < 1 || !pieces.insert(d.piece_index).second)
+        c.At(Idx(w + ".doorInfos", i) + ".piece_index",
+             std::to_string(d.piece_index) + ": each door opens its own piece, numbered from 1");
+      doorIds.push_back(d.id);
+      doorBinds.push_back(Ids(d.bind_door_id));
+      for (const std::string& id : Ids(d.bind_wall_id)) boundWalls.insert(id);
+    }
+    CheckDoorTree(c, doorIds, doorBinds, [&](size_t i) { return Idx(w + ".doorInfos", i) + ".bind_door_id"; });
+    const int top = pieces.empty() ? 0 : *pieces.rbegin();
+    if (top != static_cast<int>(pieces.size()))
+      c.At(w + ".doorInfos", "the pieces are not numbered 1 ... " + std::to_string(pieces.size()) + " without gaps");
+    if (int pairs = AnalyticsPieces(key); pairs > 0 && static_cast<int>(info.doorInfos.size()) != pairs)
+      c.At(w + ".doorInfos", std::to_string(info.doorInfos.size()) + " doors, but the analytics pairs of level " +
+                                 std::to_string(key) + " name " + std::to_string(pairs) + " pieces");
+    std::set<std::string> reported;
+    for (size_t i = 0; i < info.wallInfos.size(); ++i) {
+      const std::string& id = info.wallInfos[i].wall_id;
+      if (!boundWalls.count(id) && reported.insert(id).second)
+        c.At(Idx(w + ".wallInfos", i) + ".wall_id", Quote(id) + " is bound to no door: its area never opens");
     }
   }
 }
@@ -569,6 +665,21 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
           if (!present.count(NormaliseOreId(d.material_list[k].id)))
             lt.At(Idx(Idx(wl + ".doorDatas", i) + ".material_list", k) + ".id",
                   Quote(d.material_list[k].id) + " is not mined on this level");
+      }
+      // The captured layout of the level, in world units (x = column - w2, z = h2 - row).
+      if (const LevelInfo* info = t.levelTable.levelInfos.Find(static_cast<int>(n + 1))) {
+        const std::string wi = "levelInfos[" + KeyText(static_cast<int>(n + 1)) + "]";
+        for (size_t i = 0; i < info->doorInfos.size(); ++i) {
+          const DoorInfo& d = info->doorInfos[i];
+          const std::string wd = Idx(wi + ".doorInfos", i);
+          const engine::Vec3 cell(d.pos.x + static_cast<float>(l.width / 2), 0, static_cast<float>(l.height / 2) - d.pos.z);
+          if (!onGrid(cell))
+            lt.At(wd + ".pos", "lies outside the level's grid");
+          for (size_t k = 0; k < d.consumeMaterials.size(); ++k)
+            if (!present.count(NormaliseOreId(d.consumeMaterials[k].id)))
+              lt.At(Idx(wd + ".consumeMaterials", k) + ".id",
+                    Quote(d.consumeMaterials[k].id) + " is not mined on this level");
+        }
       }
     }
   }

@@ -1,0 +1,150 @@
+// Map construction costs on the largest shipped level, in the real game scene.
+//
+//   MapBuildLargestLevel   the four build steps at once (MapView::BuildLevelNow: no fade, no
+//                          frame waits) after a clear, the pools warm (target <= 20 ms)
+//   MapRescanLargestLevel  a full pathfinding rescan from the map's boxes (target <= 2 ms)
+//   MapAStarLargestGrid    A* on that level's grid size with 25 % random blocked cells,
+//                          nodes_per_ms = nodes closed per millisecond (target >= 10,000)
+//   MapClearLargestLevel   clearMap of the same level (for the record: the build's partner)
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "engine/packaged_files.h"
+#include "engine/pathfinding.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "game/core/game_data.h"
+#include "game/core/game_session.h"
+#include "game/map/map_controller.h"
+#include "game/scenes.h"
+
+namespace {
+
+// The game scene with the shipped content, its first level built and the largest one selected.
+struct Game {
+  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::PackagedFiles> files =
+      std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
+  std::unique_ptr<game::GameSession> session = std::make_unique<game::GameSession>(*world, *store, *files);
+  game::MapView* view = nullptr;
+  int largest = 1;
+
+  Game() {
+    game::RegisterScenes(*world);
+    world->LoadScene(game::kGameSceneIndex);
+    for (int i = 0; i < 600 && game::GameData::Instantce().gmaeState != game::GmaeState::Start; ++i) {
+      files->WaitUntilPosted();
+      world->Step(1.f / 60);
+    }
+    view = game::MapModel::Instantce().mapView.Get();
+    const auto& levels = game::MapModel::Instantce().levelMapDatas;
+    for (size_t i = 0; i < levels.size(); ++i)
+      if (levels[i].width * levels[i].height > levels[largest - 1].width * levels[largest - 1].height)
+        largest = static_cast<int>(i + 1);
+  }
+  ~Game() {
+    files.reset();
+    world.reset();
+    session.reset();
+  }
+  void Rebuild() {
+    view->clearMap();
+    world->Step(1.f / 60);  // the grid pickups go at the end of the frame
+    view->BuildLevelNow(largest);
+  }
+};
+
+void MapBuildLargestLevel(benchmark::State& state) {
+  Game g;
+  g.Rebuild();  // fills the pools
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.world->Step(1.f / 60);  // a level is played for frames before it is cleared
+    g.view->clearMap();
+    g.world->Step(1.f / 60);
+    state.ResumeTiming();
+    g.view->BuildLevelNow(g.largest);
+  }
+  state.counters["level"] = g.largest;
+  state.counters["blocks"] = g.view->total_count;
+}
+
+void MapClearLargestLevel(benchmark::State& state) {
+  Game g;
+  g.Rebuild();
+  g.world->Step(1.f / 60);  // a level is played for frames before it is cleared
+  for (auto _ : state) {
+    g.view->clearMap();
+    state.PauseTiming();
+    g.world->Step(1.f / 60);
+    g.view->BuildLevelNow(g.largest);
+    g.world->Step(1.f / 60);
+    state.ResumeTiming();
+  }
+  state.counters["blocks"] = g.view->total_count;
+}
+
+void MapRescanLargestLevel(benchmark::State& state) {
+  Game g;
+  g.Rebuild();
+  engine::Pathfinder& pf = *g.view->pathfinder();
+  for (auto _ : state) {
+    pf.Rescan();
+    benchmark::DoNotOptimize(pf.grid().walkableCells());
+  }
+  state.counters["nodes"] = pf.grid().nodeCount();
+  state.counters["blocked"] = pf.grid().blockedCount();
+}
+
+void MapAStarLargestGrid(benchmark::State& state) {
+  Game g;
+  g.Rebuild();
+  engine::GridGraph grid = g.view->pathfinder()->grid();  // the level's size and place
+  grid.ClearBlocked();
+  std::mt19937 rng(7);
+  for (int z = 0; z < grid.depth(); ++z)
+    for (int x = 0; x < grid.width(); ++x)
+      if (rng() % 4 == 0) grid.SetBlocked(x, z, true);
+  // Pairs inside the largest open area, so every search is a full, successful one.
+  std::vector<int> size(static_cast<size_t>(grid.nodeCount()) + 1, 0);
+  for (int z = 0; z < grid.depth(); ++z)
+    for (int x = 0; x < grid.width(); ++x) ++size[static_cast<size_t>(grid.RegionOf(x, z))];
+  int main = 1;
+  for (size_t r = 1; r < size.size(); ++r)
+    if (size[r] > size[static_cast<size_t>(main)]) main = static_cast<int>(r);
+  std::uniform_int_distribution<int> nx(0, grid.width() - 1), nz(0, grid.depth() - 1);
+  auto pick = [&] {
+    for (;;) {
+      engine::NodeCoord n{nx(rng), nz(rng)};
+      if (grid.RegionOf(n) == main) return grid.NodeToWorld(n);
+    }
+  };
+  std::vector<std::pair<engine::Vec3, engine::Vec3>> pairs;
+  while (pairs.size() < 512) pairs.emplace_back(pick(), pick());
+  engine::AStar search;
+  engine::Path path;
+  for (const auto& p : pairs) search.FindPath(grid, p.first, p.second, path);  // warm the scratch
+  size_t i = 0;
+  int64_t closed = 0;
+  for (auto _ : state) {
+    const auto& p = pairs[i++ & 511];
+    search.FindPath(grid, p.first, p.second, path);
+    closed += path.expandedNodes;
+    benchmark::DoNotOptimize(path.waypoints.data());
+  }
+  state.counters["nodes_per_ms"] =
+      benchmark::Counter(static_cast<double>(closed) / 1000.0, benchmark::Counter::kIsRate);
+  state.counters["grid_w"] = grid.width();
+  state.counters["grid_d"] = grid.depth();
+}
+
+}  // namespace
+
+BENCHMARK(MapBuildLargestLevel)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(MapClearLargestLevel)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(MapRescanLargestLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapAStarLargestGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

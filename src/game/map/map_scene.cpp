@@ -1,0 +1,326 @@
+// Index:
+//   helpers
+//   ground and meadow
+//   bridge, brook and upgrade stations
+//   portal
+//   helper stand-ins
+//   light and render settings
+//   black mask
+//   BuildMapScene
+#include "game/map/map_scene.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/particles.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/map/map_art.h"
+#include "game/map/map_bodies.h"
+#include "game/map/map_templates.h"
+#include "game/map/map_view.h"
+#include "game/mining/mining_block.h"
+#include "game/mining/mining_templates.h"
+#include "game/mining/terrain.h"
+#include "game/player/player_template.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Primitives;
+using engine::Vec3;
+using namespace map_art;
+
+GameObject& Child(GameObject& parent, const char* name, Vec3 position = Vec3(0)) {
+  GameObject& c = parent.world().CreateObject(name, &parent.transform());
+  c.transform().SetLocalPosition(position);
+  return c;
+}
+
+// --- ground and meadow --------------------------------------------------------------------
+
+GameObject& BuildGround(GameObject& map) {
+  // The meadow is wide enough to reach the fog in every direction on the largest level.
+  Part(map, "Meadow", Primitives::Plane(engine::Vec2(600, 600), 1), Lit(kMeadow), Vec3(0, -0.12f, 0));
+  // What the character, the helpers and loose ore stand on: one slab whose top is y = 0.
+  GameObject& floor = Child(map, "Floor");
+  map_bodies::AddSolidBox(floor, Vec3(0, -0.5f, 0), Vec3(600, 1, 600), map_bodies::kGroundLayer);
+  GameObject& ground = Child(map, "ground");
+  ground.AddComponent<engine::MeshRenderer>(Primitives::Plane(engine::Vec2(1, 1), 1), Lit(kSand));
+  // The rim is a child: it scales with the ground and frames the field by half a cell.
+  Part(ground, "Rim", Primitives::Plane(engine::Vec2(1, 1), 1), Lit(kSandRim), Vec3(0, -0.05f, 0), Vec3(0),
+       Vec3(1.04f, 1, 1.03f));
+  ground.AddComponent<Ground>();
+  return ground;
+}
+
+// --- bridge, brook and upgrade stations ----------------------------------------------------------
+
+void Station(GameObject& parent, const char* name, Vec3 at, int kind, const Color& colour, MapView& view) {
+  GameObject& s = Child(parent, name, at);
+  auto& base = Part(s, "Base", Primitives::Cylinder(0.8f, 0.34f, 18), Lit(kStoneDark), Vec3(0, 0.05f, 0));
+  base.castsShadow = true;
+  Part(s, "Ring", Primitives::Cylinder(0.72f, 0.1f, 18), Lit(colour), Vec3(0, 0.25f, 0));
+  Part(s, "Glow", Primitives::Cylinder(0.55f, 0.02f, 18), Clear(Color::RGB(0xfff4c2), 0.6f), Vec3(0, 0.31f, 0));
+  GameObject& item = Child(s, "Item", Vec3(0, 1.05f, 0));
+  item.transform().SetLocalScale(Vec3(1.5f));
+  auto& motion = item.AddComponent<IdleMotion>();
+  motion.degreesPerSecond = 45;
+  if (kind == 0) {  // weapon: a sword
+    Part(item, "Blade", Box(Vec3(0.14f, 0.62f, 0.05f), 0.02f), Glowing(kSilver, 0.25f), Vec3(0, 0.2f, 0));
+    Part(item, "Guard", Box(Vec3(0.4f, 0.08f, 0.1f), 0.02f), Lit(kGold), Vec3(0, -0.14f, 0));
+    Part(item, "Grip", Primitives::Cylinder(0.04f, 0.22f, 8), Lit(kWoodDark), Vec3(0, -0.28f, 0));
+  } else if (kind == 1) {  // mining pick
+    Part(item, "Handle", Primitives::Cylinder(0.04f, 0.7f, 8), Lit(kWoodDark), Vec3(0), Vec3(0, 0, 15));
+    Part(item, "Head", Box(Vec3(0.62f, 0.12f, 0.12f), 0.03f), Glowing(kSilver, 0.2f), Vec3(0.09f, 0.32f, 0),
+         Vec3(0, 0, 15));
+  } else {  // helper: a little hard hat
+    Part(item, "Hat", Primitives::Sphere(0.28f, 14, 8), Lit(kGold), Vec3(0), Vec3(0), Vec3(1, 0.7f, 1));
+    Part(item, "Brim", Primitives::Cylinder(0.36f, 0.05f, 14), Lit(kGold), Vec3(0, -0.08f, 0));
+    Part(item, "Lamp", Primitives::Sphere(0.07f, 8, 6), Glowing(Color::RGB(0xfff6c0), 0.9f), Vec3(0, 0.04f, -0.26f));
+  }
+  view.upgrade_obj_list.push_back(s);
+}
+
+// Bushes with flowers, stones and pines on the bank, so the start reads as a place.
+void Meadow(GameObject& bridge) {
+  GameObject& decor = Child(bridge, "Decor");
+  uint32_t seed = 17;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.f;
+  };
+  const Color blossoms[] = {Color::RGB(0xff8fb1), Color::RGB(0xfff07a), kWhite, Color::RGB(0xc9a2ff)};
+  for (int i = 0; i < 40; ++i) {
+    const float side = i % 2 ? 1.f : -1.f;
+    const float x = side * (2.4f + next() * 13.f);
+    const float z = -0.9f - next() * 12.f;
+    if (std::abs(x) < 5.f && z > -5.2f) continue;  // the stations and the cart stand there
+    const int kind = i % 5;
+    GameObject& d = Child(decor, "Plant", Vec3(x, 0, z));
+    d.transform().SetLocalEulerAngles(Vec3(0, next() * 360, 0));
+    if (kind <= 1) {
+      const float r = 0.45f + next() * 0.35f;
+      auto& bush = Part(d, "Bush", Primitives::Sphere(r, 10, 7), Lit(kMeadowDark), Vec3(0, r * 0.6f, 0), Vec3(0),
+                        Vec3(1.3f, 0.9f, 1.1f));
+      bush.castsShadow = true;
+      Part(d, "Bush", Primitives::Sphere(r * 0.7f, 10, 7), Lit(kPine), Vec3(r * 0.7f, r * 0.45f, 0.1f));
+      for (int f = 0; f < 4; ++f)
+        Part(d, "Blossom", Primitives::Sphere(0.08f, 6, 4), Lit(blossoms[(i + f) % 4]),
+             Vec3((next() - 0.5f) * r * 1.6f, r * (0.9f + next() * 0.3f), (next() - 0.5f) * r * 1.2f));
+    } else if (kind == 2) {
+      Part(d, "Stone", Primitives::Rock(seed % 97, 0.5f, 0.22f), Lit(kRockLight), Vec3(0, 0.15f, 0), Vec3(0),
+           Vec3(0.9f + next(), 0.5f + next() * 0.4f, 0.8f + next() * 0.6f));
+    } else if (kind == 3) {
+      for (int f = 0; f < 5; ++f)
+        Part(d, "Flower", Primitives::Sphere(0.09f, 6, 4), Lit(blossoms[(i + f) % 4]),
+             Vec3((next() - 0.5f) * 1.2f, 0.1f, (next() - 0.5f) * 1.2f));
+    } else {
+      PineTree(d, Vec3(0), 1.1f + next() * 0.7f);
+    }
+  }
+}
+
+// The bridge mine's cart of ore beside the bridge (its dispenser is the bridge's own work).
+void MineCart(GameObject& bridge) {
+  GameObject& cart = Child(bridge, "BridgeMine", Vec3(3.4f, 0, -3.6f));
+  cart.transform().SetLocalEulerAngles(Vec3(0, -20, 0));
+  auto& body = Part(cart, "Body", Box(Vec3(1.2f, 0.6f, 0.8f), 0.06f), Lit(kWoodDark), Vec3(0, 0.5f, 0));
+  body.castsShadow = true;
+  Part(cart, "Rim", Box(Vec3(1.28f, 0.1f, 0.88f), 0.03f), Lit(kIron), Vec3(0, 0.82f, 0));
+  for (float x : {-0.4f, 0.4f})
+    for (float z : {-0.42f, 0.42f})
+      Part(cart, "Wheel", Primitives::Cylinder(0.2f, 0.08f, 12), Lit(kIron), Vec3(x, 0.2f, z), Vec3(90, 0, 0));
+  const Color ores[] = {kGold, Color::RGB(0x4fd0d6), Color::RGB(0xff7a5c), kSilver, Color::RGB(0xb46cff)};
+  for (int i = 0; i < 9; ++i)
+    Part(cart, "Ore", Primitives::Rock(40 + i, 0.5f, 0.25f), Glowing(ores[i % 5], 0.25f),
+         Vec3(-0.4f + 0.4f * (i % 3), 0.9f + 0.06f * (i % 2), -0.22f + 0.22f * (i / 3)), Vec3(0), Vec3(0.3f));
+  Part(cart, "Rail", Box(Vec3(3.4f, 0.05f, 0.12f), 0.01f), Lit(kIron), Vec3(0, 0.02f, -0.3f));
+  Part(cart, "Rail", Box(Vec3(3.4f, 0.05f, 0.12f), 0.01f), Lit(kIron), Vec3(0, 0.02f, 0.3f));
+}
+
+GameObject& BuildBridge(GameObject& map, MapView& view) {
+  // Origin: the start line on the bridge's axis; +z runs into the field.
+  GameObject& bridge = Child(map, "Bridge_Large");
+  Part(bridge, "Brook", Primitives::Plane(engine::Vec2(600, 3.2f), 1), Lit(kWater), Vec3(0, -0.08f, 2.2f));
+  Part(bridge, "Shine", Primitives::Plane(engine::Vec2(600, 0.5f), 1), Clear(kWhite, 0.35f), Vec3(0, -0.07f, 1.4f));
+  for (float z : {0.5f, 3.9f})
+    Part(bridge, "Bank", Box(Vec3(600, 0.16f, 0.3f), 0.05f), Lit(kMeadowDark), Vec3(0, -0.09f, z));
+  auto& deck = Part(bridge, "Deck", Box(Vec3(3.0f, 0.22f, 8.6f), 0.05f), Lit(kWood), Vec3(0, -0.1f, 1.7f));
+  deck.castsShadow = false;
+  for (int i = 0; i < 14; ++i)
+    Part(bridge, "Plank", Box(Vec3(3.02f, 0.03f, 0.1f), 0.01f), Lit(kWoodDark), Vec3(0, 0.01f, -2.3f + 0.6f * i));
+  for (float x : {-1.45f, 1.45f}) {
+    Part(bridge, "Rail", Box(Vec3(0.14f, 0.14f, 6.2f), 0.04f), Lit(kWoodDark), Vec3(x, 0.72f, 2.2f));
+    for (int i = 0; i < 5; ++i)
+      Part(bridge, "Post", Primitives::Cylinder(0.08f, 0.75f, 8), Lit(kWoodDark), Vec3(x, 0.36f, -0.8f + 1.5f * i));
+  }
+  Station(bridge, "UpgradeWeapon", Vec3(-3.5f, 0, -0.9f), 0, Color::RGB(0xe2574c), view);
+  Station(bridge, "UpgradeMiniPick", Vec3(3.5f, 0, -0.9f), 1, Color::RGB(0x4a90e2), view);
+  Station(bridge, "UpgradeHelper", Vec3(-3.5f, 0, -3.6f), 2, Color::RGB(0xf5a623), view);
+  MineCart(bridge);
+  Meadow(bridge);
+  return bridge;
+}
+
+// --- portal ----------------------------------------------------------------------------------------
+
+GameObject& BuildPortal(GameObject& map) {
+  GameObject& portal = Child(map, "Portal");
+  const float cy = 1.75f, r = 1.45f;
+  // First child: what shows once the portal is open (kept hidden while it is closed).
+  GameObject& visuals = Child(portal, "Visuals");
+  GameObject& swirl = Child(visuals, "Swirl", Vec3(0, cy, 0));
+  Part(swirl, "Disc", Primitives::Cylinder(r - 0.2f, 0.04f, 28), Clear(kPortalGlow, 0.85f), Vec3(0), Vec3(90, 0, 0));
+  Part(swirl, "Core", Primitives::Cylinder(r * 0.5f, 0.06f, 24), Clear(Color::RGB(0xf2d9ff), 0.9f), Vec3(0, 0, -0.02f),
+       Vec3(90, 0, 0));
+  GameObject& sparkles = Child(visuals, "Sparkles", Vec3(0, cy, 0));
+  auto& ps = sparkles.AddComponent<engine::ParticleSystem>();
+  ps.rateOverTime = 14;
+  ps.startLifetimeMin = 0.8f;
+  ps.startLifetimeMax = 1.4f;
+  ps.startSpeedMin = 0.3f;
+  ps.startSpeedMax = 0.8f;
+  ps.startSizeMin = 0.08f;
+  ps.startSizeMax = 0.16f;
+  ps.spreadAngle = 180;
+  ps.shapeRadius = 1.2f;
+  ps.colorStart = Color::RGB(0xf6e7ff);
+  ps.colorEnd = Color{0.7f, 0.45f, 1, 0};
+  ps.blend = engine::ParticleBlend::Additive;
+  for (size_t i = 0; i < visuals.transform().childCount(); ++i)
+    visuals.transform().GetChild(i)->gameObject().SetActive(false);
+
+  GameObject& ring = Child(portal, "Ring", Vec3(0, cy, 0));
+  const int stones = 14;
+  for (int i = 0; i < stones; ++i) {
+    float a = 6.2831853f * i / stones;
+    Part(ring, "Stone", Box(Vec3(0.62f, 0.5f, 0.55f), 0.1f), Lit(i % 2 ? kPortalStone : Color::RGB(0x7a6bb4)),
+         Vec3(r * std::cos(a), r * std::sin(a), 0), Vec3(0, 0, a * 57.29578f + 90));
+  }
+  Part(ring, "Keystone", Box(Vec3(0.55f, 0.6f, 0.7f), 0.1f), Glowing(kGold, 0.3f), Vec3(0, r + 0.05f, 0));
+  auto& base = Part(portal, "Base", Box(Vec3(3.8f, 0.3f, 1.6f), 0.08f), Lit(kStoneDark), Vec3(0, 0.1f, 0));
+  base.castsShadow = true;
+  Part(portal, "Step", Box(Vec3(2.4f, 0.16f, 0.8f), 0.05f), Lit(kStoneCap), Vec3(0, 0.05f, -1.1f));
+  // The capsule the character walks into (radius 3.5 while closed, 1.3 once open).
+  map_bodies::AddTriggerCapsule(portal, Vec3(0, 1.5f, 0), 3.5f, 3.f);
+  portal.SetActive(false);  // shown by the build where the grid puts it
+  return portal;
+}
+
+// --- helper stand-ins ---------------------------------------------------------
+
+void Miner(GameObject& visuals, const Color& shirt, float size) {
+  visuals.transform().SetLocalScale(Vec3(size));
+  auto& body = Part(visuals, "Body", Primitives::Capsule(0.28f, 0.9f, 12), Lit(shirt), Vec3(0, 0.7f, 0));
+  body.castsShadow = true;
+  for (float x : {-0.13f, 0.13f})
+    Part(visuals, "Leg", Primitives::Capsule(0.1f, 0.42f, 8), Lit(Color::RGB(0x3a4a6b)), Vec3(x, 0.22f, 0));
+  Part(visuals, "Head", Primitives::Sphere(0.24f, 14, 10), Lit(Color::RGB(0xf3cba5)), Vec3(0, 1.33f, 0));
+  Part(visuals, "Helmet", Primitives::Sphere(0.27f, 14, 8), Lit(kGold), Vec3(0, 1.43f, -0.01f), Vec3(0),
+       Vec3(1, 0.72f, 1));
+  Part(visuals, "Brim", Primitives::Cylinder(0.33f, 0.04f, 14), Lit(kGold), Vec3(0, 1.37f, 0.03f));
+  Part(visuals, "Lamp", Primitives::Sphere(0.07f, 8, 6), Glowing(Color::RGB(0xfff6c0), 1.0f), Vec3(0, 1.47f, 0.25f));
+  Part(visuals, "Pack", Box(Vec3(0.4f, 0.5f, 0.22f), 0.05f), Lit(kWoodDark), Vec3(0, 0.85f, -0.3f));
+  Part(visuals, "Handle", Primitives::Cylinder(0.03f, 0.7f, 6), Lit(kWoodDark), Vec3(0.36f, 0.75f, 0.1f),
+       Vec3(20, 0, 0));
+  Part(visuals, "PickHead", Box(Vec3(0.08f, 0.08f, 0.5f), 0.02f), Lit(kSilver), Vec3(0.36f, 1.08f, 0.22f),
+       Vec3(20, 0, 0));
+}
+
+// --- light and render settings -----------------------------------------------------------------------
+
+void BuildLight(engine::World& world) {
+  GameObject& sun = world.CreateObject("Directional Light");
+  sun.transform().SetLocalEulerAngles(Vec3(52, -35, 0));
+  auto& light = sun.AddComponent<engine::DirectionalLight>();
+  light.color = Color::RGB(0xfff2dc);
+  light.intensity = 0.78f;
+  engine::RenderSettings& rs = engine::GetRenderSettings(world);
+  rs.clearColor = Color::RGB(0x9fdcf7);
+  rs.fogColor = Color::RGB(0xb5e4f8);
+  rs.fog = true;
+  rs.fogStart = 28;
+  rs.fogEnd = 75;
+  rs.ambientSky = Color::RGB(0x8e97b8);
+  rs.ambientGround = Color::RGB(0x6d5d52);
+  rs.groundHeightAt = nullptr;
+  rs.groundY = 0;
+}
+
+// --- black mask ----------------------------------------------------------------------------------
+
+GameObject& BuildBlackMask(engine::World& world, GameObject& view) {
+  GameObject& canvasObj = world.CreateObject("BlackMaskCanvas", &view.transform());
+  canvasObj.AddComponent<engine::Canvas>().sortingOrder = 5000;  // above the HUD and popups
+  GameObject& mask = world.CreateObject("blackMask", &canvasObj.transform());
+  mask.AddComponent<engine::RectTransform>().StretchToParent();
+  // Opaque as authored: the start-up fade covers the first build from the first frame.
+  mask.AddComponent<engine::Image>().SetColor(Color{0, 0, 0, 1});
+  mask.SetActive(false);
+  return mask;
+}
+
+}  // namespace
+
+void BuildMapScene(engine::World& world, MapView& view) {
+  GameObject& map = world.CreateObject("Map");
+  view.ground = BuildGround(map);
+  auto box = [&](const char* name) -> GameObject& { return Child(map, name); };
+  view.blockBox = box("blockBox");
+  view.wallBox = box("wallBox");
+  view.door_box = box("door_box");
+  view.smokeBox = box("smokeBox");
+  view.buff_box = box("buff_box");
+  view.enemyBox = box("enemyBox");
+  view.specialBox = box("specialBox");
+  view.OreBox = box("OreBox");
+  view.leftMountainBox = box("leftMountainBox");
+  view.rightMountainBox = box("rightMountainBox");
+  GameObject& top = box("topMountainBox");
+  // Turned so that its local z runs along world x: the top row of segments lies across the map.
+  top.transform().SetLocalEulerAngles(Vec3(0, 90, 0));
+  view.topMountainBox = top;
+  view.bakeMesh = box("bakeMesh");
+  view.Bridge_Large = BuildBridge(map, view);
+  view.Portal = BuildPortal(map);
+
+  // The character brings the game camera on its rig (player_template.h).
+  GameObject& player = world.Instantiate(kPlayerTemplate);
+  view.player = player;
+  if (engine::Transform* eye = player.transform().Find(player_paths::kCamera))
+    view.game_camera = eye->gameObject().GetComponent<engine::Camera>();
+  for (int i = 0; i < 2; ++i) {
+    GameObject& helper = world.CreateObject("Helper" + std::to_string(i));
+    Miner(Child(helper, "Visuals"), Color::RGB(0xf08a24), 0.8f);
+    helper.SetActive(false);
+    view.helper_list.push_back(helper);
+  }
+  BuildLight(world);
+  view.blackMask = BuildBlackMask(world, view.gameObject());
+
+  view.blockObj = std::string(kMiningBlockTemplate);
+  view.wall_obj = std::string(kWallTemplate);
+  view.smoke_obj = std::string(kSmokeTemplate);
+  view.wall_list_obj[std::string(kWallTemplate)] = std::string(kWallTemplate);
+  view.buff_diction_list["speed_minipick"] = std::string(kSpeedPickupTemplate);
+  view.buff_diction_list["barrel"] = std::string(kBarrelTemplate);
+  view.buff_diction_list[""] = std::string(kGiftTemplate);
+  view.wall_len = kWallPieceLength;
+  view.door_obj = std::string(kDoorTemplate);
+  view.mountainObj = std::string(kMountainTemplate);
+  // Drop templates: named now, registered by the drops' own work.
+  view.specialPickax = "specialPickaxe";
+  view.specialOre = "specialOre";
+  view.specialMagnet = std::string(kMagnetTemplate);
+  view.hpPackage = "hpPackage";
+  for (auto [type, name] :
+       {std::pair{PackageType::Skill, "packageItemSkill"}, std::pair{PackageType::Rarity, "packageItemRarity"},
+        std::pair{PackageType::Ordinary, "packageItemOrdinary"},
+        std::pair{PackageType::Experience, "packageItemExperience"}})
+    view.package_obj_list[type] = name;
+}
+
+}  // namespace game

@@ -1,0 +1,282 @@
+// Index:
+//   IdleMotion
+//   mountain segment
+//   wall piece
+//   door
+//   barrel, speed pick, treasure chest, magnet, smoke
+//   enemy stand-ins
+//   RegisterMapTemplates
+#include "game/map/map_templates.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/particles.h"
+#include "engine/world.h"
+#include "game/map/door_view.h"
+#include "game/map/map_art.h"
+#include "game/map/map_bodies.h"
+#include "game/map/wall.h"
+#include "game/mining/terrain.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Primitives;
+using engine::Vec3;
+using namespace map_art;
+
+// --- IdleMotion ----------------------------------------------------------------------
+
+void IdleMotion::Awake() {
+  baseY_ = transform().localPosition().y;
+  // Pickups side by side should not bob in step.
+  phase_ = std::fmod(std::abs(transform().position().x * 1.7f + transform().position().z * 0.9f), 6.28f);
+}
+
+void IdleMotion::Update() {
+  const float dt = world().time().deltaTime;
+  phase_ += dt * 6.2831853f / bobPeriod;
+  if (phase_ > 6.2831853f) phase_ -= 6.2831853f;
+  Vec3 p = transform().localPosition();
+  transform().SetLocalPosition({p.x, baseY_ + bobHeight * std::sin(phase_), p.z});
+  transform().Rotate(Vec3(0, degreesPerSecond * dt, 0));
+}
+
+namespace {
+
+GameObject& Child(GameObject& parent, const char* name, Vec3 position = Vec3(0)) {
+  GameObject& c = parent.world().CreateObject(name, &parent.transform());
+  c.transform().SetLocalPosition(position);
+  return c;
+}
+
+// --- mountain segment ---------------------------------------------------------------------
+
+void BuildMountain(GameObject& root) {
+  GameObject& look = Child(root, "Range");
+  const float half = kMountainLength * 0.5f;
+  Part(look, "Foot", Box(Vec3(kMountainDepth, 1.6f, kMountainLength), 0.35f), Lit(kRockMid),
+       Vec3(-kMountainDepth * 0.5f, 0.8f, 0));
+  Part(look, "Grass", Box(Vec3(1.3f, 0.3f, kMountainLength), 0.12f), Lit(kMeadowDark), Vec3(-0.45f, 0.15f, 0));
+  // Peaks: big faceted rocks in two rows, the outer row taller, so the range reads as hills
+  // from above and as a wall from the field.
+  struct Peak {
+    float x, z, w, h, d;
+    uint32_t seed;
+    bool snow;
+  };
+  const Peak peaks[] = {
+      {-2.6f, -9.5f, 4.6f, 4.2f, 6.0f, 11, false}, {-5.6f, -6.0f, 6.0f, 7.5f, 7.0f, 12, true},
+      {-2.4f, -2.5f, 4.0f, 3.6f, 5.2f, 13, false}, {-5.2f, 1.5f, 6.4f, 8.6f, 7.2f, 14, true},
+      {-2.8f, 5.0f, 4.8f, 4.6f, 5.6f, 15, false},  {-5.8f, 9.0f, 6.0f, 6.8f, 7.0f, 16, true},
+  };
+  int i = 0;
+  for (const Peak& p : peaks) {
+    const Color& c = (i++ % 2) ? kRockLight : kRockMid;
+    Part(look, "Peak", Primitives::Rock(p.seed, 0.5f, 0.2f), Lit(c), Vec3(p.x, 1.4f + p.h * 0.35f, p.z), Vec3(0),
+         Vec3(p.w, p.h, p.d));
+    if (p.snow)
+      Part(look, "Snow", Primitives::Rock(p.seed + 100, 0.5f, 0.15f), Lit(kSnow),
+           Vec3(p.x + 0.1f, 1.4f + p.h * 0.74f, p.z), Vec3(0), Vec3(p.w * 0.45f, p.h * 0.3f, p.d * 0.45f));
+  }
+  for (int t = 0; t < 5; ++t)
+    PineTree(look, Vec3(-1.1f - 0.35f * (t % 2), 0.25f, -half + 2.5f + t * 5.0f), 0.9f + 0.15f * (t % 3));
+  auto& foot = root.AddComponent<NavFootprint>();
+  foot.center = Vec3(-kMountainDepth * 0.5f, 0, 0);
+  foot.halfExtents = Vec3(kMountainDepth * 0.5f, 1, half);
+  map_bodies::AddSolidBox(root, Vec3(-kMountainDepth * 0.5f, 2.f, 0), Vec3(kMountainDepth, 4.f, kMountainLength),
+                          map_bodies::kMountainLayer);
+  root.AddComponent<Mountain>();
+}
+
+// --- wall piece ------------------------------------------------------------------------------
+
+engine::ParticleSystem& Dust(GameObject& parent, const char* name, const Color& c, float speed, float size) {
+  GameObject& obj = Child(parent, name, Vec3(0, 0.2f, 0));
+  auto& ps = obj.AddComponent<engine::ParticleSystem>();
+  ps.playOnAwake = false;
+  ps.looping = false;
+  ps.duration = Wall::kFallSeconds;
+  ps.rateOverTime = 24;
+  ps.burstCount = 10;
+  ps.maxParticles = 48;
+  ps.startLifetimeMin = 0.6f;
+  ps.startLifetimeMax = 1.1f;
+  ps.startSpeedMin = speed * 0.5f;
+  ps.startSpeedMax = speed;
+  ps.startSizeMin = size * 0.6f;
+  ps.startSizeMax = size;
+  ps.spreadAngle = 70;
+  ps.shapeRadius = 0.8f;
+  ps.gravity = 2;
+  ps.drag = 1.5f;
+  ps.colorStart = c;
+  ps.colorEnd = Color{c.r, c.g, c.b, 0};
+  ps.sizeEnd = 1.8f;
+  obj.SetActive(false);
+  return ps;
+}
+
+void BuildWallPiece(GameObject& root) {
+  GameObject& standing = Child(root, "wall_obj");
+  const float L = kWallPieceLength;
+  Part(standing, "Body", Box(Vec3(L, 1.2f, kWallThickness), 0.08f), Lit(kStone), Vec3(0, 0.6f, 0));
+  Part(standing, "Cap", Box(Vec3(L + 0.06f, 0.2f, kWallThickness + 0.14f), 0.06f), Lit(kStoneCap), Vec3(0, 1.28f, 0));
+  Part(standing, "Stone", Box(Vec3(0.55f, 0.34f, kWallThickness + 0.06f), 0.07f), Lit(kStoneDark),
+       Vec3(-0.5f, 0.4f, 0));
+  Part(standing, "Stone", Box(Vec3(0.45f, 0.3f, kWallThickness + 0.05f), 0.07f), Lit(kStoneDark),
+       Vec3(0.55f, 0.85f, 0));
+  auto& wall = root.AddComponent<Wall>();
+  wall.wall_obj = standing;
+  wall.Garvel = Dust(root, "Garvel", Color::RGB(0x9d8a73), 2.5f, 0.18f);
+  wall.smoke = Dust(root, "smoke", Color{0.95f, 0.93f, 0.9f, 0.8f}, 1.2f, 0.7f);
+  auto& foot = root.AddComponent<NavFootprint>();
+  foot.halfExtents = Vec3(L * 0.5f, 1, kWallThickness * 0.5f);
+  map_bodies::AddSolidBox(root, Vec3(0, 0.7f, 0), Vec3(L, 1.4f, kWallThickness), map_bodies::kWallLayer);
+}
+
+// --- door --------------------------------------------------------------------------------------
+
+void BuildDoor(GameObject& root) {
+  GameObject& gate = Child(root, "Gate");
+  const float half = kDoorWidth * 0.5f;
+  for (float side : {-1.f, 1.f}) {
+    Part(gate, "Post", Box(Vec3(0.5f, 2.7f, kDoorDepth), 0.08f), Lit(kWoodDark), Vec3(side * (half - 0.25f), 1.35f, 0));
+    Part(gate, "PostCap", Box(Vec3(0.62f, 0.2f, kDoorDepth + 0.1f), 0.05f), Lit(kIron),
+         Vec3(side * (half - 0.25f), 2.78f, 0));
+    Part(gate, "Leaf", Box(Vec3(half - 0.55f, 2.1f, 0.2f), 0.05f), Lit(kWood),
+         Vec3(side * (half - 0.5f) * 0.5f, 1.1f, 0));
+    for (float y : {0.5f, 1.7f})
+      Part(gate, "Band", Box(Vec3(half - 0.5f, 0.13f, 0.26f), 0.03f), Lit(kIron),
+           Vec3(side * (half - 0.5f) * 0.5f, y, 0));
+  }
+  Part(gate, "Lintel", Box(Vec3(kDoorWidth + 0.3f, 0.42f, kDoorDepth + 0.1f), 0.08f), Lit(kWoodDark), Vec3(0, 2.6f, 0));
+  Part(gate, "Lock", Box(Vec3(0.36f, 0.42f, 0.3f), 0.06f), Glowing(kGold, 0.25f), Vec3(0, 1.15f, -0.14f));
+  Part(gate, "Keyhole", Primitives::Cylinder(0.05f, 0.02f, 8), Lit(kInk), Vec3(0, 1.17f, -0.3f), Vec3(90, 0, 0));
+  Part(gate, "Sign", Box(Vec3(1.1f, 0.5f, 0.12f), 0.04f), Lit(kGold), Vec3(0, 3.05f, -0.2f));
+
+  auto& door = root.AddComponent<DoorView>();
+  door.fly_target = Child(root, "fly_target", Vec3(0, 1.6f, -0.5f));
+  auto& foot = root.AddComponent<NavFootprint>();
+  foot.halfExtents = Vec3(half, 1, kDoorDepth * 0.5f);
+  map_bodies::AddSolidBox(root, Vec3(0, 1.4f, 0), Vec3(kDoorWidth, 2.8f, kDoorDepth), map_bodies::kDoorLayer);
+  // The volume in which the character stands to pay: in front of the door (the -z side).
+  GameObject& trigger = Child(root, "DoorTrigger");
+  map_bodies::AddTriggerBox(trigger, Vec3(0, 1, -1.2f), Vec3(kDoorWidth + 1.2f, 2, 2.6f));
+}
+
+// --- pickups ---------------------------------------------------------------------------------
+
+void BuildBarrel(GameObject& root) {
+  // Modelled small: the grid places it with a scale of 2.04 (about 0.9 tall then).
+  GameObject& b = Child(root, "Barrel");
+  auto& body = Part(b, "Body", Primitives::Cylinder(0.2f, 0.44f, 14), Lit(kRed), Vec3(0, 0.22f, 0));
+  body.castsShadow = true;
+  for (float y : {0.07f, 0.37f}) Part(b, "Band", Primitives::Cylinder(0.208f, 0.04f, 14), Lit(kIron), Vec3(0, y, 0));
+  Part(b, "Lid", Primitives::Cylinder(0.17f, 0.02f, 14), Lit(Color::RGB(0xb5362a)), Vec3(0, 0.445f, 0));
+  Part(b, "Label", Box(Vec3(0.16f, 0.13f, 0.03f), 0.01f), Lit(Color::RGB(0xf7d038)), Vec3(0, 0.22f, -0.195f));
+  Part(b, "Mark", Box(Vec3(0.05f, 0.09f, 0.01f), 0.005f), Lit(kInk), Vec3(0, 0.22f, -0.212f));
+  Part(b, "Fuse", Primitives::Cylinder(0.012f, 0.09f, 6), Lit(kInk), Vec3(0.06f, 0.49f, 0), Vec3(0, 0, -20));
+  Part(b, "Spark", Primitives::Sphere(0.025f, 8, 6), Glowing(Color::RGB(0xffa020), 1.0f), Vec3(0.075f, 0.535f, 0));
+}
+
+void BuildSpeedPick(GameObject& root) {
+  Part(root, "Glow", Primitives::Cylinder(0.42f, 0.02f, 20), Clear(Color::RGB(0xfff1a0), 0.55f), Vec3(0, 0.03f, 0));
+  GameObject& pick = Child(root, "Pick", Vec3(0, 0.55f, 0));
+  pick.AddComponent<IdleMotion>();
+  auto& handle = Part(pick, "Handle", Primitives::Cylinder(0.035f, 0.62f, 8), Lit(kWoodDark), Vec3(0), Vec3(0, 0, 20));
+  handle.castsShadow = true;
+  Part(pick, "Head", Box(Vec3(0.56f, 0.1f, 0.1f), 0.03f), Glowing(kGold, 0.35f), Vec3(0.1f, 0.27f, 0), Vec3(0, 0, 20));
+  Part(pick, "TipL", Primitives::Cone(0.05f, 0.14f, 6), Glowing(kGold, 0.35f), Vec3(-0.2f, 0.2f, 0), Vec3(0, 0, 115));
+  Part(pick, "TipR", Primitives::Cone(0.05f, 0.14f, 6), Glowing(kGold, 0.35f), Vec3(0.42f, 0.4f, 0), Vec3(0, 0, -75));
+}
+
+void BuildGift(GameObject& root) {
+  GameObject& chest = Child(root, "Chest");
+  auto& base = Part(chest, "Base", Box(Vec3(0.62f, 0.36f, 0.44f), 0.04f), Lit(kWood), Vec3(0, 0.18f, 0));
+  base.castsShadow = true;
+  Part(chest, "Lid", Box(Vec3(0.64f, 0.16f, 0.46f), 0.05f), Lit(kWoodDark), Vec3(0, 0.44f, 0));
+  for (float x : {-0.24f, 0.24f})
+    Part(chest, "Trim", Box(Vec3(0.07f, 0.54f, 0.48f), 0.02f), Lit(kGold), Vec3(x, 0.27f, 0));
+  Part(chest, "Clasp", Box(Vec3(0.12f, 0.14f, 0.05f), 0.02f), Glowing(kGold, 0.3f), Vec3(0, 0.34f, -0.24f));
+  GameObject& gem = Child(chest, "Gem", Vec3(0, 0.78f, 0));
+  gem.AddComponent<IdleMotion>();
+  Part(gem, "Stone", Primitives::Sphere(0.11f, 6, 4), Glowing(Color::RGB(0x3cd6d0), 0.5f), Vec3(0), Vec3(0),
+       Vec3(1, 1.5f, 1));
+}
+
+void BuildMagnet(GameObject& root) {
+  GameObject& m = Child(root, "Magnet", Vec3(0, 0.1f, 0));
+  auto& motion = m.AddComponent<IdleMotion>();
+  motion.degreesPerSecond = 70;
+  motion.bobHeight = 0.12f;
+  for (float x : {-0.15f, 0.15f}) {
+    auto& prong = Part(m, "Prong", Box(Vec3(0.14f, 0.36f, 0.14f), 0.03f), Lit(kRed), Vec3(x, 0.3f, 0));
+    prong.castsShadow = x < 0;
+    Part(m, "Tip", Box(Vec3(0.15f, 0.11f, 0.15f), 0.03f), Glowing(kSilver, 0.15f), Vec3(x, 0.53f, 0));
+  }
+  Part(m, "Bow", Box(Vec3(0.44f, 0.14f, 0.14f), 0.05f), Lit(kRed), Vec3(0, 0.08f, 0));
+}
+
+void BuildSmoke(GameObject& root) {
+  const Vec3 puffs[] = {
+      {0, 0.8f, 0}, {0.9f, 0.6f, 0.2f}, {-0.8f, 0.65f, -0.2f}, {0.3f, 1.3f, -0.1f}, {-0.35f, 1.2f, 0.3f}};
+  int i = 0;
+  for (const Vec3& p : puffs)
+    Part(root, "Puff", Primitives::Sphere(0.55f + 0.08f * (i++ % 3), 10, 7), Clear(kWhite, 0.78f), p);
+}
+
+// --- enemy stand-ins ---------------------------------------------------------------------------
+
+void BuildCritter(GameObject& root, const Color& body, float size, bool horns, bool crown) {
+  GameObject& v = Child(root, "Visuals");
+  v.transform().SetLocalScale(Vec3(size));
+  auto& b = Part(v, "Body", Primitives::Sphere(0.5f, 14, 10), Lit(body), Vec3(0, 0.42f, 0), Vec3(0), Vec3(1, 0.85f, 1));
+  b.castsShadow = true;
+  for (float x : {-0.17f, 0.17f}) {
+    Part(v, "Eye", Primitives::Sphere(0.12f, 10, 8), Lit(kWhite), Vec3(x, 0.56f, 0.38f));
+    Part(v, "Pupil", Primitives::Sphere(0.06f, 8, 6), Lit(kInk), Vec3(x, 0.56f, 0.48f));
+    Part(v, "Foot", Primitives::Sphere(0.14f, 8, 6), Lit(Color{body.r * 0.75f, body.g * 0.75f, body.b * 0.75f, 1}),
+         Vec3(x * 1.4f, 0.07f, 0.1f), Vec3(0), Vec3(1, 0.6f, 1.3f));
+    if (horns)
+      Part(v, "Horn", Primitives::Cone(0.08f, 0.28f, 6), Lit(kSnow), Vec3(x * 1.6f, 0.86f, 0.05f),
+           Vec3(0, 0, -x * 120));
+  }
+  if (crown) {
+    Part(v, "Crown", Primitives::Cylinder(0.2f, 0.12f, 10), Glowing(kGold, 0.3f), Vec3(0, 0.88f, 0));
+    for (int k = 0; k < 5; ++k) {
+      float a = k * 1.2566f;
+      Part(v, "Point", Primitives::Cone(0.05f, 0.14f, 5), Glowing(kGold, 0.3f),
+           Vec3(0.16f * std::cos(a), 1.0f, 0.16f * std::sin(a)));
+    }
+  }
+}
+
+}  // namespace
+
+void RegisterMapTemplates(engine::World& world) {
+  world.RegisterTemplate(std::string(kMountainTemplate), BuildMountain);
+  world.RegisterTemplate(std::string(kWallTemplate), BuildWallPiece);
+  world.RegisterTemplate(std::string(kDoorTemplate), BuildDoor);
+  world.RegisterTemplate(std::string(kBarrelTemplate), BuildBarrel);
+  world.RegisterTemplate(std::string(kSpeedPickupTemplate), BuildSpeedPick);
+  world.RegisterTemplate(std::string(kGiftTemplate), BuildGift);
+  world.RegisterTemplate(std::string(kMagnetTemplate), BuildMagnet);
+  world.RegisterTemplate(std::string(kSmokeTemplate), BuildSmoke);
+  struct Critter {
+    const char* name;
+    Color body;
+    float size;
+    bool horns, crown;
+  };
+  const Critter critters[] = {{"EnemySmall", Color::RGB(0x7ed957), 0.75f, false, false},
+                              {"EnemyMedium", Color::RGB(0xf5a23a), 0.95f, true, false},
+                              {"EnemyLarge", Color::RGB(0x9b6bdb), 1.25f, true, false},
+                              {"EnemyBoss", Color::RGB(0xe04848), 1.9f, true, true}};
+  for (const Critter& c : critters)
+    if (!world.HasTemplate(c.name))
+      world.RegisterTemplate(c.name, [c](GameObject& root) { BuildCritter(root, c.body, c.size, c.horns, c.crown); });
+}
+
+}  // namespace game

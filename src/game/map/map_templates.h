@@ -1,0 +1,87 @@
+// The object templates the map places, their sizes, and two small components they carry.
+//
+//   names and sizes   template names (also the node-pool keys where the design takes one
+//                     from the pool under the template's name) and the world sizes the
+//                     build and the pathfinding scan rely on
+//   NavFootprint      the solid footprint of a placed object for the pathfinding scan
+//   IdleMotion        the spin and bob of pickups lying in the level
+//   RegisterMapTemplates
+//
+// Templates (low-poly, coloured, readable from the game camera):
+//   "mountain"        a border range segment, 25 long along local z; its foot on the field
+//                     side is at local x = 0, the range rises towards -x (Mountain component
+//                     once the scenery companion exists; solid on "Mountain")
+//   "side_wall1"      a stone wall piece `kWallPieceLength` long along local x (Wall: the
+//                     child "wall_obj" sinks when the wall falls; dust effects; solid on "Wall")
+//   "door_door"       a wooden gate `kDoorWidth` wide across local x, facing -z (DoorView;
+//                     solid on "Door", trigger child "DoorTrigger", child "fly_target").
+//                     Paying and opening are the doors' own work (door_view.h).
+//   "barrel"          an explosive barrel (grid code 12); its explosion is the barrels' own work
+//   "speed_minipick"  a golden pick floating over a glow (grid code 11); its pickup
+//                     behaviour is the boosts' own work
+//   "grid_gift"       a small treasure chest (grid codes 13, 14: the grid pickup under the
+//                     empty key); what it gives is left to the pickups' work
+//   "specialMagnet"   a horseshoe magnet (magnet boosts); collecting it is the packages' work
+//   "smoke_obj"       a drifting cloud (layout smoke; the build places none)
+//   "EnemySmall", "EnemyMedium", "EnemyLarge", "EnemyBoss"
+//                     stand-in looks for the enemy table's templates, registered only when
+//                     the enemies' own templates are not (their state machines are the
+//                     enemies' work)
+#pragma once
+
+#include <string_view>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+inline constexpr std::string_view kMountainTemplate = "mountain";
+inline constexpr std::string_view kWallTemplate = "side_wall1";
+inline constexpr std::string_view kDoorTemplate = "door_door";
+inline constexpr std::string_view kBarrelTemplate = "barrel";
+inline constexpr std::string_view kSpeedPickupTemplate = "speed_minipick";
+inline constexpr std::string_view kGiftTemplate = "grid_gift";
+inline constexpr std::string_view kMagnetTemplate = "specialMagnet";
+inline constexpr std::string_view kSmokeTemplate = "smoke_obj";
+
+inline constexpr float kMountainLength = 25.f;  // along local z
+inline constexpr float kMountainDepth = 8.f;    // from the foot (x = 0) outwards (-x)
+inline constexpr float kWallPieceLength = 2.f;  // along local x; MapView::wall_len
+inline constexpr float kWallThickness = 0.6f;
+inline constexpr float kDoorWidth = 3.2f;
+inline constexpr float kDoorDepth = 0.7f;
+
+// The solid footprint of its object in local units (x and z; y is ignored): the
+// pathfinding scan turns it into an engine::NavBox with the object's world pose and scale.
+class NavFootprint : public engine::Component {
+ public:
+  engine::Vec3 center{0};
+  engine::Vec3 halfExtents{0.5f};
+};
+
+// Turns its object about y and bobs it up and down (local units and seconds). Used by the
+// floating pickups; a pickup lying still costs one Update.
+class IdleMotion : public engine::Component {
+ public:
+  float degreesPerSecond = 90.f;
+  float bobHeight = 0.08f;
+  float bobPeriod = 1.6f;
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  float baseY_ = 0;
+  float phase_ = 0;
+};
+
+// Registers the templates above with `world` (once per world, before the game scene is
+// built). The enemy stand-ins are added only for names no one has registered.
+void RegisterMapTemplates(engine::World& world);
+
+}  // namespace game

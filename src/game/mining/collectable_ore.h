@@ -1,0 +1,105 @@
+// The ore pickup: the pooled object "BaseOre" that blocks release, level drops show and the
+// backpack swallows.
+//
+//   CollectableOre   the pickup component: value, look, ground and backpack modes
+//   Collectable      the component on the pickup's touch child (a trigger volume)
+//
+// What is here: the fields and static members, creation through the object pool
+// (GetOre), the look (SetAsOre), the two modes (SetAsGround with its delayed step,
+// SetAsBackpack), SetCollectable, CanBeCollected, and the reset when a pickup goes back to
+// its pool.
+// What is not here yet (it comes with the pickups and backpack work): BeCollected and all
+// that collecting does (raising OnBlockCollected, the wallet credit, the task count, the
+// sound), the touch child's trigger handling and its subscription, the magnet, the flight
+// into the backpack. Until then a ground pickup whose delayed step finds AutoCollect set
+// only becomes `onGround`; nothing collects it.
+//
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/task.h"
+#include "game/mining/game_piece.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class MeshRenderer;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+struct OreTable;
+class Collectable;
+
+class CollectableOre : public GamePiece {
+ public:
+  // Object-pool id (and template name) of the pickup.
+  static constexpr std::string_view kPoolId = "BaseOre";
+  // Uniform local scale every pickup gets from GetOre.
+  static constexpr float kScale = 1.5f;
+
+  int value = 0;                     // ore units credited on collection; 0: for show only
+  const OreTable* oreTable = nullptr;  // null: the scene's table (DataManager)
+  float timeBeforeCollect = 0.7f;    // seconds after ground mode starts; GetOre overwrites it
+  engine::WeakRef<engine::MeshRenderer> backpackRenderer;  // shows the ore's material
+  engine::WeakRef<Collectable> collectable;                // the touch child
+  engine::Event<> stackFullEvent;    // raised only by BeNotCollected (not built: nothing calls it)
+  engine::WeakRef<engine::Rigidbody> rb;  // found on the object at creation
+  engine::WeakRef<engine::Collider> col;  // found on the object at creation
+  bool collected = false;
+  bool onGround = false;
+
+  // Raised with a collected pickup (the miner subscribes). Nothing raises it yet.
+  static inline engine::Event<CollectableOre&> OnBlockCollected;
+  // True while the magnet buff runs: ground pickups then collect themselves after their delay.
+  static inline bool AutoCollect = false;
+
+  bool CanBeCollected() const { return onGround && !collected; }
+
+  // A pickup from the object pool: activated at position/rotation, scaled to kScale, with
+  // `_timeBeforeCollect`, in backpack or ground mode, looking like ore `name`. `value` is
+  // left as the pooled object had it. Null (and the pool's error) when the pool lacks it.
+  static CollectableOre* GetOre(std::string_view name, const engine::Vec3& position, const engine::Quat& rotation,
+                                bool isBackpack, float _timeBeforeCollect);
+
+  // id and the ore material; an ore the table lacks logs "[CollectableOre] There is not a
+  // definition for ore with name: <name>" and changes nothing.
+  void SetAsOre(std::string_view name);
+  // Dynamic body, solid collider on, touch child off; after timeBeforeCollect (game time,
+  // a task of this pickup that dies with it): with AutoCollect set at the start of ground
+  // mode it only becomes onGround (see above); otherwise the touch child comes on, the body
+  // freezes (kinematic) and it becomes onGround.
+  void SetAsGround();
+  // Kinematic body, collider off, touch child off.
+  void SetAsBackpack();
+  // Turns the touch child on or off.
+  void SetCollectable(bool b);
+
+  void Awake() override;
+  // Back in the pool: delayed steps stop (with the object), velocity zeroed, flags cleared.
+  void OnDisable() override;
+
+ private:
+  engine::Task GroundDelay(float seconds, bool autoCollect);
+};
+
+class Collectable : public engine::Component {
+ public:
+  // Raised with `value` when the pickup is touched (no listener in the game).
+  static inline engine::Event<int> OnCollectableCollected;
+  // Raised with `value` when this pickup is touched; the pickup listens.
+  engine::Event<int> OnCollectableInstanceCollected;
+  int value = 1;
+  engine::WeakRef<engine::GameObject> collectFX;  // collection effect (none yet)
+  engine::WeakRef<engine::GameObject> BaseOre;    // the pickup root; not read
+};
+
+}  // namespace game

@@ -1,0 +1,303 @@
+// MiningBlock.
+//   statics and the ore container
+//   pool and set-up        GetMiningBlock, Init, Awake
+//   looks                  SetAsBlock, SetVisualBasedOnState
+//   state and text form    SetState, ToString
+//   hits                   GetHit, SpitOre, PreloadOre
+#include "game/mining/mining_block.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/world.h"
+#include "game/core/current_manager.h"
+#include "game/core/game_session.h"
+#include "game/map/map_controller.h"
+#include "game/mining/collectable_ore.h"
+#include "game/mining/node_pool.h"
+#include "game/mining/object_pool.h"
+#include "game/mining/ore_looks.h"
+#include "game/mining/piece_renderer.h"
+#include "game/mining/top_object_settings.h"
+
+namespace game {
+namespace {
+
+engine::WeakRef<engine::GameObject> oresContainer;
+
+float StateFraction(float state) { return std::clamp(state / MiningBlock::kMinedState, 0.f, 1.f); }
+
+engine::Quat RandomYaw() {
+  return engine::EulerToQuat(engine::Vec3(0, static_cast<float>(engine::Random::Range(0, 360)), 0));
+}
+
+// General format with the usual significant digits of each type (7 for float, 15 for
+// double), so a state of 4 - 0.6f * 4 reads "1.6" rather than its last float digit.
+void AppendNumber(std::string& out, float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
+  out.append(buf, r.ptr);
+}
+void AppendNumber(std::string& out, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  out.append(buf, r.ptr);
+}
+void AppendNumber(std::string& out, int v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void AppendFixed1(std::string& out, float v) {
+  char buf[48];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+  out.append(buf, r.ptr);
+}
+
+}  // namespace
+
+double RoundHalfEven(double v) { return std::nearbyint(v); }
+
+MiningBlock::MiningBlock() = default;
+MiningBlock::~MiningBlock() = default;
+
+// --- statics ----------------------------------------------------------------------
+
+engine::GameObject& MiningBlock::OresContainer() {
+  engine::GameObject* box = oresContainer.Get();
+  if (!box || box->destroyPending()) {
+    box = &GameSession::Current().world().CreateObject("OresContainer");
+    oresContainer = box;
+  }
+  return *box;
+}
+
+int MiningBlock::OresNotCollected() { return static_cast<int>(OresContainer().transform().childCount()); }
+
+void MiningBlock::ClearContainer() {
+  engine::GameObject* box = oresContainer.Get();
+  if (!box) return;
+  // A copy: a pickup's deactivation may hand it back to its pool, which re-parents it later.
+  std::vector<engine::WeakRef<engine::GameObject>> pickups;
+  pickups.reserve(box->transform().childCount());
+  for (engine::Transform* child : box->transform().children()) pickups.emplace_back(child->gameObject());
+  for (auto& ref : pickups)
+    if (engine::GameObject* go = ref.Get()) go->SetActive(false);
+}
+
+MiningBlock* MiningBlock::GetMiningBlock(std::string_view name, const engine::Vec3& /*position*/, int _oreWorth,
+                                         std::string_view blockObj, engine::Transform* blockBox, float state) {
+  NodePool* pool = NodePool::instance.Get();
+  if (!pool) {
+    engine::LogError("[MiningBlock] GetMiningBlock(\"" + std::string(name) + "\") without a node pool");
+    return nullptr;
+  }
+  engine::GameObject& go = pool->getObj(kPoolKey, blockObj, blockBox);
+  auto* block = go.GetComponent<MiningBlock>();
+  if (!block) {
+    engine::LogError("[MiningBlock] the template \"" + std::string(blockObj) + "\" has no MiningBlock");
+    return nullptr;
+  }
+  block->oreWorth = _oreWorth;
+  block->SetAsBlock(name);
+  block->SetState(state);
+  return block;
+}
+
+// --- set-up -----------------------------------------------------------------------
+
+void MiningBlock::Awake() {
+  if (initialized) return;
+  currentHP = startingHP;
+  currentOres = oreWorth;
+}
+
+void MiningBlock::Init(double hp) {
+  startingHP = currentHP = hp;
+  currentOres = oreWorth;
+  SetState(0);
+}
+
+const OreTable* MiningBlock::Table() const { return oreTable ? oreTable : ActiveOreTable(); }
+
+PieceRenderer* MiningBlock::TopObjRenderer() const { return topObjRenderer.Get(); }
+engine::MeshRenderer* MiningBlock::BlockRenderer() const { return blockRenderer.Get(); }
+
+// --- looks ------------------------------------------------------------------------
+
+void MiningBlock::SetAsBlock(std::string_view name) {
+  const OreTable* table = Table();
+  const OreDefinition* def = table ? table->definitionsDictionary.Find(name) : nullptr;
+  if (!def) {
+    engine::LogWarning("[MiningBlock] There is not a definition for block with name: " +
+                       (name.empty() ? std::string("<blank>") : std::string(name)));
+    return;
+  }
+  id = name;
+  PieceRenderer* top = topObjRenderer.Get();
+  if (PieceRenderer* filter = topObjMeshFilter.Get(); filter && !randomTopObjs.empty())
+    filter->SetMesh(randomTopObjs[0].mesh);
+  const engine::Material block = OreMaterial(def->blockMaterial, name, "blockMaterial");
+  const engine::Material inside = OreMaterial(def->rockInsideMaterial, name, "rockInsideMaterial");
+  // The chunks on top are drawn in the pickup's colour in every look, so a block shows
+  // its ore at a glance, intact or damaged.
+  const engine::Material ore = OreMaterial(def->oreMaterial, name, "oreMaterial");
+  if (engine::MeshRenderer* body = blockRenderer.Get()) body->SetMaterial(block);
+  if (top) {
+    top->SetMaterial(0, block);
+    top->SetMaterial(1, ore);
+  }
+  for (size_t i = 1; i < randomTopObjs.size(); ++i) {
+    randomTopObjs[i].material0 = inside;
+    randomTopObjs[i].material1 = ore;
+  }
+  oreName = name;
+  hitEffectName = def->hitEffectName;
+}
+
+void MiningBlock::SetVisualBasedOnState(float state) {
+  const float t = StateFraction(state);
+  if (engine::GameObject* body = blockObject.Get()) {
+    engine::Transform& bt = body->transform();
+    const engine::Vec3 s = bt.localScale();
+    bt.SetLocalScale(engine::Vec3(s.x, 1 - t, s.z));
+    if (engine::GameObject* top = topObject.Get()) {
+      engine::Transform& tt = top->transform();
+      const engine::Vec3 p = tt.localPosition();
+      tt.SetLocalPosition(engine::Vec3(p.x, (1 - t) * topObjectHeight, p.z));
+    }
+  }
+  PieceRenderer* filter = topObjMeshFilter.Get();
+  PieceRenderer* top = topObjRenderer.Get();
+  if (state > 0) {
+    // Fewer than two looks means there is no damaged look to show.
+    if (randomTopObjs.size() < 2) return;
+    const int a = engine::Random::Range(1, static_cast<int>(randomTopObjs.size()));
+    const TopObjectSettings& look = randomTopObjs[static_cast<size_t>(a)];
+    if (filter) filter->SetMesh(look.mesh);
+    if (top) {
+      top->SetMaterial(0, look.material0);
+      if (top->materialCount() > 1) top->SetMaterial(1, look.material1);
+    }
+    return;
+  }
+  if (filter && !randomTopObjs.empty()) filter->SetMesh(randomTopObjs[0].mesh);
+  if (top) {
+    const OreTable* table = Table();
+    if (const OreDefinition* def = table ? table->definitionsDictionary.Find(oreName) : nullptr)
+      top->SetMaterial(0, OreMaterial(def->blockMaterial, oreName, "blockMaterial"));
+  }
+}
+
+// --- state ------------------------------------------------------------------------
+
+void MiningBlock::SetState(float state) {
+  SetVisualBasedOnState(state);
+  CurrentState = state;
+  const double left = 1.0 - StateFraction(state);
+  currentHP = RoundHalfEven(startingHP * left);
+  currentOres = static_cast<int>(RoundHalfEven(left * oreWorth));
+}
+
+std::string MiningBlock::ToString() const {
+  const engine::Vec3 p = transform().localPosition();
+  std::string s;
+  s.reserve(64);
+  s += '(';
+  AppendFixed1(s, p.x);
+  s += ", ";
+  AppendFixed1(s, p.y);
+  s += ", ";
+  AppendFixed1(s, p.z);
+  s += ");";
+  AppendNumber(s, CurrentState);
+  s += ';';
+  AppendNumber(s, currentHP);
+  s += ';';
+  AppendNumber(s, currentOres);
+  return s;
+}
+
+// --- hits -------------------------------------------------------------------------
+
+void MiningBlock::GetHit(double damage, const engine::Vec3& point, const engine::Vec3& normal) {
+  if (currentHP <= 0) return;
+
+  if (ignoreHitEffect) {
+    ignoreHitEffect = false;
+  } else {
+    engine::GameObject* top = topObject.Get();
+    const engine::Vec3 at = top ? top->transform().position() : transform().position();
+    ObjectPool::GetObject(hitEffectName, at, engine::LookRotation(normal), true);
+  }
+
+  currentHP = std::max(currentHP - damage, 0.0);
+
+  const int due = currentOres - static_cast<int>(RoundHalfEven(currentHP / startingHP * oreWorth));
+  if (due >= 1) {
+    // Always one batch of three, whatever is due: only the first credits the wallet.
+    for (int i = 0; i < kOresPerRelease; ++i) {
+      const int c = engine::Random::Range(0, 3);
+      const int d = engine::Random::Range(0, 3);
+      CollectableOre* ore = SpitOre(point);
+      if (!ore) continue;
+      ore->value = i == 0 ? 1 : 0;
+      ore->transform().SetParent(&OresContainer().transform());
+      const engine::Vec3 to(point.x + normal.x * static_cast<float>(c), point.y,
+                            point.z + normal.z * static_cast<float>(d));
+      world().tweens().Move(ore->transform(), to, kReleaseSeconds);
+    }
+  }
+
+  CurrentState = kMinedState - static_cast<float>(currentHP / startingHP) * kMinedState;
+  SetVisualBasedOnState(CurrentState);
+
+  if (currentHP <= 0) {
+    currentHP = 0;
+    OnBlockMined.Raise(*this);
+    while (!preloadedOres.empty()) {
+      PieceRef<CollectableOre> ref = preloadedOres.back();
+      preloadedOres.pop_back();
+      if (CollectableOre* ore = ref.Get()) ore->gameObject().SetActive(false);
+    }
+    const engine::Vec3 at = transform().position();
+    if (NodePool* pool = NodePool::instance.Get()) {
+      pool->putObj(kPoolKey, gameObject());
+    } else {
+      engine::LogError("[MiningBlock] no node pool: '" + gameObject().name() + "' is only deactivated");
+      gameObject().SetActive(false);
+    }
+    MapController::Instantce().CheckPortalActive();
+    CurrentManager::Instantce().CheckShowBox(at);
+  }
+
+  OnBlockHit.Raise(*this);
+}
+
+CollectableOre* MiningBlock::SpitOre(const engine::Vec3& position) {
+  --currentOres;
+  if (DoubleOres) CollectableOre::GetOre(oreName, position, RandomYaw(), false, kReleasedCollectDelay);
+  if (preloadedOres.empty()) return CollectableOre::GetOre(oreName, position, RandomYaw(), false, kReleasedCollectDelay);
+  CollectableOre* ore = preloadedOres.back().Get();
+  preloadedOres.pop_back();
+  if (!ore) return nullptr;  // taken back while it waited
+  ore->transform().SetPosition(position);
+  ore->SetAsGround();
+  return ore;
+}
+
+void MiningBlock::PreloadOre() {
+  if (oreName.empty() || !gameObject().activeInHierarchy() || IsFullOfOres()) return;
+  const engine::Vec3 above = transform().position() + engine::Vec3(0, 1, 0);
+  if (CollectableOre* ore = CollectableOre::GetOre(oreName, above, RandomYaw(), true, kReleasedCollectDelay))
+    preloadedOres.emplace_back(*ore);
+}
+
+}  // namespace game
