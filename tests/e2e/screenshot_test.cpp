@@ -59,13 +59,15 @@ class ScreenshotTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(ScreenshotTest, GameRunWritesAWindowSizedPicture) {
+TEST_F(ScreenshotTest, GameRunShowsTheFirstLevelInAWindowSizedPicture) {
   fs::path png = dir / "game.png";
-  ASSERT_EQ(RunWindowed("--screenshot '" + png.string() + "' --seconds 2 --save-dir '" + (dir / "save").string() + "'"), 0);
+  // 7 s: the entry scene and the start-up fade are over, the level is built.
+  ASSERT_EQ(RunWindowed("--screenshot '" + png.string() + "' --seconds 7 --save-dir '" + (dir / "save").string() + "'"), 0);
   Image img;
   ASSERT_TRUE(ReadPng(png, &img));
   EXPECT_EQ(img.width, 540);
   EXPECT_EQ(img.height, 960);
+  EXPECT_GT(DistinctColours(img), 40u);  // a lit scene, not a clear colour or the black fade
 }
 
 TEST_F(ScreenshotTest, BrokenContentShowsTheErrorScreen) {
