@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/services_host.h"
 #include "engine/store.h"
 #include "game/core/run_report.h"
+#include "game/player/autoplayer.h"
 
 namespace app {
 
@@ -31,9 +33,12 @@ int RunHeadless(const Options& options, const std::string& argv0) {
   const uint64_t frames = options.frames.value_or(
       static_cast<uint64_t>(std::llround(options.seconds.value_or(kDefaultSeconds) / kFrame)));
 
+  std::optional<game::Autoplayer> bot;
+  if (options.bot) bot.emplace();
   auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < frames; ++i) {
     game.files().WaitUntilPosted();  // file reads land in the next frame, as on a slow machine
+    if (bot) bot->Tick(game.world(), kFrame);
     game.Frame(kFrame);
     // The native side was asked to close the application (its exit request).
     if (const auto* host = engine::FindServicesHost(game.world()); host && host->quitRequested()) break;

@@ -27,9 +27,9 @@ bool ParseSeconds(const std::string& s, double* out) {
 
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--ads ready|none|offline] [--channel NAME]\n"
+         "               [--ads ready|none|offline] [--channel NAME] [--bot]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--report FILE] [--ads ready|none|offline] [--channel NAME]\n"
+         "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot]\n"
          "       orerush store dump [--save-dir DIR]\n"
          "       orerush content check [--data-path DIR]\n";
 }
@@ -122,6 +122,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         *error = "unknown channel '" + o.channel + "' (expected one of " + game::ChannelNames() + ")";
         return std::nullopt;
       }
+    } else if (a == "--bot") {
+      o.bot = true;
     } else if (a == "--report") {
       if (!value(&o.reportPath)) return std::nullopt;
     } else if (a == "--screenshot") {

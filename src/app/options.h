@@ -21,6 +21,7 @@ struct Options {
   std::string screenshotPath;      // --screenshot FILE
   std::string ads;                 // --ads ready|none|offline (desktop ad stand-in; "" = settings)
   std::string channel;             // --channel NAME (app-store channel; "" = settings, else NoAd)
+  bool bot = false;                // --bot: the autoplayer steers the character
 };
 
 // Parses argv. On a bad command line returns nullopt and sets `error` to one line.

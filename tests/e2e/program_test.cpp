@@ -133,4 +133,20 @@ TEST_F(ProgramTest, BrokenLevelGridEndsTheRunWithCodeThreeAndNamesThePlace) {
   }
 }
 
+TEST_F(ProgramTest, AutoplayerMinesTheFirstLevelAndEveryCreditedUnitIsStored) {
+  RunResult r = RunProgram("--headless --bot --seconds 120 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  const int destroyed = rep["blocks_destroyed"].get<int>();
+  EXPECT_GE(destroyed, 30);
+  int credited = 0;
+  for (auto& [ore, amount] : rep["wallet"].items()) credited += amount.get<int>();
+  EXPECT_GT(credited, 0);
+  EXPECT_LE(credited, destroyed);  // one unit per released batch, at most
+  RunResult dump = RunProgram("store dump " + Save());
+  ASSERT_EQ(dump.code, 0);
+  nlohmann::json stored = nlohmann::json::parse(nlohmann::json::parse(dump.out)["current_data"].get<std::string>());
+  for (auto& [ore, amount] : rep["wallet"].items()) EXPECT_EQ(stored[ore], amount) << ore;
+}
+
 }  // namespace

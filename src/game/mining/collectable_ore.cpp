@@ -2,10 +2,13 @@
 // render side: this file works with the collision world's components.
 #include "game/mining/collectable_ore.h"
 
+#include "engine/collider.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "game/core/current_manager.h"
 #include "game/mining/object_pool.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 
@@ -33,6 +36,27 @@ void CollectableOre::Awake() {
   col = GetComponent<engine::Collider>();
 }
 
+void CollectableOre::OnEnable() {
+  touchSubscription_.Reset();
+  if (Collectable* c = collectable.Get()) {
+    engine::WeakRef<CollectableOre> self(this);
+    touchSubscription_ = c->OnCollectableInstanceCollected.Subscribe([self](int v) {
+      if (CollectableOre* o = self.Get()) o->BeCollected(v);
+    });
+  }
+}
+
+void CollectableOre::BeCollected(int /*value*/) { BeCollected(false); }
+
+void CollectableOre::BeCollected(bool is_can) {
+  if (!is_can && !CanBeCollected()) return;
+  collected = true;
+  onGround = false;
+  OnBlockCollected.Raise(*this);
+  if (value > 0) CurrentManager::Instantce().ChangeOreCurrent({id}, {value}, true);
+  if (SoundManager* sm = SoundManager::Instantce()) sm->PlayAudioByTag(AudioTag::CollectOre);
+}
+
 void CollectableOre::SetCollectable(bool b) {
   if (Collectable* c = collectable.Get()) c->gameObject().SetActive(b);
 }
@@ -41,6 +65,7 @@ void CollectableOre::SetAsGround() {
   if (engine::Rigidbody* body = rb.Get()) body->SetKinematic(false);
   if (engine::Collider* c = col.Get()) c->SetEnabled(true);
   SetCollectable(false);
+  if (!touchSubscription_.active()) OnEnable();  // the template links the touch child after creation
   // The branch is chosen now: a pickup released just before the magnet starts rests as usual.
   StartTask(GroundDelay(timeBeforeCollect, AutoCollect));
 }
@@ -48,7 +73,8 @@ void CollectableOre::SetAsGround() {
 engine::Task CollectableOre::GroundDelay(float seconds, bool autoCollect) {
   co_await engine::WaitForSeconds{seconds};
   if (autoCollect) {
-    onGround = true;  // collecting itself arrives with BeCollected
+    onGround = true;
+    BeCollected(false);
     co_return;
   }
   SetCollectable(true);
@@ -63,6 +89,7 @@ void CollectableOre::SetAsBackpack() {
 }
 
 void CollectableOre::OnDisable() {
+  touchSubscription_.Reset();
   StopAllTasks();
   if (engine::Rigidbody* body = rb.Get()) {
     body->SetVelocity(engine::Vec3(0));
@@ -70,6 +97,22 @@ void CollectableOre::OnDisable() {
   }
   collected = false;
   onGround = false;
+}
+
+}  // namespace game
+
+namespace game {
+
+void Collectable::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& o = other.gameObject();
+  if (o.name() == "SideTrigger") return;
+  if (!o.CompareTag("Player") && !o.CompareTag("Helper")) return;
+  if (engine::GameObject* fx = collectFX.Get()) {
+    fx->transform().SetParent(nullptr, true);
+    fx->SetActive(true);
+  }
+  OnCollectableCollected.Raise(value);
+  OnCollectableInstanceCollected.Raise(value);
 }
 
 }  // namespace game

@@ -4,15 +4,10 @@
 //   CollectableOre   the pickup component: value, look, ground and backpack modes
 //   Collectable      the component on the pickup's touch child (a trigger volume)
 //
-// What is here: the fields and static members, creation through the object pool
-// (GetOre), the look (SetAsOre), the two modes (SetAsGround with its delayed step,
-// SetAsBackpack), SetCollectable, CanBeCollected, and the reset when a pickup goes back to
-// its pool.
-// What is not here yet (it comes with the pickups and backpack work): BeCollected and all
-// that collecting does (raising OnBlockCollected, the wallet credit, the task count, the
-// sound), the touch child's trigger handling and its subscription, the magnet, the flight
-// into the backpack. Until then a ground pickup whose delayed step finds AutoCollect set
-// only becomes `onGround`; nothing collects it.
+// A pickup is collected once (`collected` guards it while it flies): collecting raises
+// OnBlockCollected (the miner flies it into the backpack), credits the wallet with `value`
+// and plays the sound. Touches come from the touch child (Collectable) and the magnet
+// (ore_magnet.h).
 //
 // Main thread only.
 #pragma once
@@ -57,7 +52,7 @@ class CollectableOre : public GamePiece {
   bool collected = false;
   bool onGround = false;
 
-  // Raised with a collected pickup (the miner subscribes). Nothing raises it yet.
+  // Raised with a collected pickup (the miner subscribes).
   static inline engine::Event<CollectableOre&> OnBlockCollected;
   // True while the magnet buff runs: ground pickups then collect themselves after their delay.
   static inline bool AutoCollect = false;
@@ -75,20 +70,30 @@ class CollectableOre : public GamePiece {
   void SetAsOre(std::string_view name);
   // Dynamic body, solid collider on, touch child off; after timeBeforeCollect (game time,
   // a task of this pickup that dies with it): with AutoCollect set at the start of ground
-  // mode it only becomes onGround (see above); otherwise the touch child comes on, the body
-  // freezes (kinematic) and it becomes onGround.
+  // mode it becomes onGround and collects itself; otherwise the touch child comes on, the
+  // body freezes (kinematic) and it becomes onGround.
   void SetAsGround();
   // Kinematic body, collider off, touch child off.
   void SetAsBackpack();
   // Turns the touch child on or off.
   void SetCollectable(bool b);
 
+  // Collects the pickup: unless `is_can`, only when CanBeCollected. Sets collected, clears
+  // onGround, raises OnBlockCollected, credits `value` of `id` to the wallet (value > 0)
+  // and plays the collection sound (also for value 0).
+  void BeCollected(bool is_can);
+  // The touch child's handler: BeCollected(false), the argument is ignored.
+  void BeCollected(int value);
+
   void Awake() override;
+  // Listens to the touch child while active.
+  void OnEnable() override;
   // Back in the pool: delayed steps stop (with the object), velocity zeroed, flags cleared.
   void OnDisable() override;
 
  private:
   engine::Task GroundDelay(float seconds, bool autoCollect);
+  engine::Subscription touchSubscription_;
 };
 
 class Collectable : public engine::Component {
@@ -100,6 +105,10 @@ class Collectable : public engine::Component {
   int value = 1;
   engine::WeakRef<engine::GameObject> collectFX;  // collection effect (none yet)
   engine::WeakRef<engine::GameObject> BaseOre;    // the pickup root; not read
+
+  // A touch by an object tagged "Player" or "Helper" (not the character's "SideTrigger"):
+  // shows collectFX where it is and raises both events.
+  void OnTriggerEnter(engine::Collider& other) override;
 };
 
 }  // namespace game

@@ -16,6 +16,11 @@
 #include "engine/rigidbody.h"
 #include "game/player/player_template_bodies.h"
 #include "engine/world.h"
+#include "game/mining/miner.h"
+#include "game/mining/miner_animation_events.h"
+#include "game/mining/mining_sensor.h"
+#include "game/mining/ore_magnet.h"
+#include "game/mining/mining_templates.h"
 #include "game/player/blood.h"
 #include "game/player/camera_manager.h"
 #include "game/player/change_skin.h"
@@ -130,6 +135,30 @@ ChangeSkin& VariantSwitcher(GameObject& root, const std::vector<SceneObjectList*
   return s;
 }
 
+// The digger: a sensor volume a little wider than the mining sphere's reach, the Miner on
+// the root, and the "Mine" clip event relay on the animated model.
+void BuildMiner(GameObject& root, GameObject& visuals, GameObject& miningPosition, PlayerCharacterController& pcc) {
+  GameObject& sensorObj = Child(root, "MiningSensor");
+  player_bodies::AddSideVolume(sensorObj, 1.6f, Vec3(0, 0.5f, 0.4f));
+  auto& sensor = sensorObj.AddComponent<MiningSensor>();
+  auto& miner = root.AddComponent<Miner>();
+  miner.miningPosition = miningPosition;
+  miner.miningLayer = 1u << EnsureBlockLayer();
+  miner.visuals = visuals;
+  miner.playerCharacterController = pcc;
+  miner.controller = pcc;
+  miner.sensor = sensor;
+  miner.backpackTopObj = root.transform().Find(player_paths::kBackpackTop)->gameObject();
+  miner.backpackRootObj = root.transform().Find(player_paths::kBackpackRoot)->gameObject();
+  GameObject& magnet = Child(root, "OreMagnet");
+  player_bodies::AddSideVolume(magnet, 4.f, Vec3(0, 0.5f, 0));
+  magnet.AddComponent<OreMagnet>();
+  magnet.SetActive(false);  // on while the magnet buff runs
+  miner.oreMagnet = magnet;
+  pcc.miner = miner;
+  visuals.AddComponent<MinerAnimationEvents>().miner = miner;
+}
+
 void BuildPlayer(GameObject& root) {
   root.SetTag("Player");
   player_bodies::AddCharacterBody(root);
@@ -174,6 +203,7 @@ void BuildPlayer(GameObject& root) {
   pcc.upbuff_effect = BuildUpgradeEffect(root);
   pcc.cameraManager = rig;
   pcc.add_hp_buff = BuildHealEffect(root);
+  BuildMiner(root, visuals, *model.miningPosition, pcc);
 }
 
 }  // namespace

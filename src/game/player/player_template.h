@@ -15,9 +15,9 @@
 //     "UpgradeEffect"            burst played on a weapon or pick upgrade (two child effects)
 //     "HealEffect"               healing glow, hidden
 //
-// The template has no Miner yet: the mining loop adds its components here (on "Player",
-// with its sensor below it) and hands the miner to PlayerCharacterController::miner. Until
-// then the character walks at its plain speed.
+// The Miner sits on "Player" with its sensor below it and is handed to
+// PlayerCharacterController::miner; the pick's clip event reaches MinerAnimationEvents on
+// "Visuals".
 #pragma once
 
 #include <string_view>

@@ -39,7 +39,7 @@ TEST(BlockTemplateTest, PickupModes) {
   };
   const Case cases[] = {
       {"resting", false, true, true},
-      // Chosen when ground mode starts; collecting itself comes with BeCollected.
+      // Chosen when ground mode starts: the pickup collects itself after the delay.
       {"magnet on at release", true, false, false},
   };
   for (const Case& c : cases) {
@@ -60,7 +60,8 @@ TEST(BlockTemplateTest, PickupModes) {
     EXPECT_LT(ore->transform().position().y, 2);  // it falls while it waits
     EXPECT_FALSE(ore->onGround);
     f.Frames(15);
-    EXPECT_TRUE(ore->onGround);
+    EXPECT_EQ(ore->onGround, !c.autoCollect) << "collecting clears onGround";
+    EXPECT_EQ(ore->collected, c.autoCollect);
     EXPECT_EQ(touch.activeSelf(), c.touchAfterDelay);
     EXPECT_EQ(ore->rb->isKinematic(), c.kinematicAfterDelay);
 

@@ -1,0 +1,350 @@
+// The mining loop: gate, targeting, cadence and the sphere query in Update; the impact in
+// Mine. The skill multipliers (mining speed, reach) and the sweeping skill collider are not
+// wired yet: they act as 1 and as no extra blocks.
+#include "game/mining/miner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/collider.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "game/core/game_data.h"
+#include "game/mining/collectable_ore.h"
+#include "game/mining/generic_tasks.h"
+#include "game/mining/mining_block.h"
+#include "game/mining/object_pool.h"
+#include "game/mining/save_system.h"
+#include "game/mining/mining_sensor.h"
+#include "game/player/player_character_controller.h"
+#include "game/progression/guide_controller.h"
+#include "game/ui/sound_manager.h"
+
+namespace game {
+
+namespace {
+constexpr float kSweepUp = 0.11f;         // the sphere query is swept this far upwards
+constexpr float kBalloonSwings = 8.f;     // a block needing this many swings or more is "too hard"
+constexpr int kGuideBalloonStep = 3;      // the tutorial step that asks for the pick upgrade
+constexpr float kDevSphereRadius = 5.f;   // F3: mine everything around
+constexpr double kDevSelfDamage = 9999;   // F5
+constexpr float kDevReachSeconds = 30.f;  // F8 (needs the buffs)
+
+engine::Vec3 Unit(const engine::Vec3& v) {
+  const float len = glm::length(v);
+  return len > 1e-6f ? v / len : engine::Vec3(0);
+}
+}  // namespace
+
+Miner* Miner::Instance(engine::World& world) {
+  if (Miner* m = instance_.Get()) return m;
+  Miner* found = world.FindObjectOfType<Miner>(true);
+  instance_ = found;
+  return found;
+}
+
+void Miner::Awake() {
+  if (!instance_.Get()) instance_ = this;
+  if (!controller.Get()) controller = gameObject().GetComponent<PlayerCharacterController>();
+  if (!sensor.Get()) sensor = gameObject().GetComponentInChildren<MiningSensor>(true);
+  hitInfo.reserve(32);
+  qlyj_block_list.reserve(8);
+  if (engine::GameObject* a = Arrow_3d.Get()) a->SetActive(false);
+  if (engine::GameObject* b = upgradeBalloon.Get()) b->SetActive(false);
+  if (engine::GameObject* m = oreMagnet.Get()) m->SetActive(false);
+  blocksCollected.reserve(256);
+  blocksInBackpack.reserve(256);
+  engine::WeakRef<Miner> self(this);
+  collectedSubscription_ = CollectableOre::OnBlockCollected.Subscribe([self](CollectableOre& ore) {
+    if (Miner* m = self.Get()) m->CollectBlock(ore);
+  });
+}
+
+void Miner::OnDestroy() { collectedSubscription_.Reset(); }
+
+void Miner::Start() {
+  typeOfMinedOres = SaveSystem::GetString("TypesOfOresMined", "");
+  const std::string mined = SaveSystem::GetString("OresMined", "");
+  if (!mined.empty()) {
+    std::vector<std::string> tokens;
+    std::string cur;
+    for (char ch : mined) {
+      if (ch == ';' || ch == ',') {
+        tokens.push_back(cur);
+        cur.clear();
+      } else {
+        cur += ch;
+      }
+    }
+    tokens.push_back(cur);
+    for (size_t i = 0; i + 1 < tokens.size(); i += 2) {
+      int k = 0;
+      try {
+        k = std::stoi(tokens[i + 1]);
+      } catch (const std::exception&) {
+        // Nothing in the game writes this key; a bad count is logged and counts as none.
+        engine::LogWarning("[Miner] stored OresMined: bad count '" + tokens[i + 1] + "' for " + tokens[i]);
+      }
+      for (int n = 0; n < k; ++n) blocksCollected.push_back(tokens[i]);
+    }
+  }
+  engine::WeakRef<Miner> self(this);
+  StartTask(GenericTasks::DoAfterTime(0.1f, [self] {
+    Miner* m = self.Get();
+    if (!m) return;
+    if (m->IsFullCapacity()) OnMaxCapacityReached.Raise();
+    m->UpdateStackSize();
+    m->stackSizeInitialized = true;
+  }));
+}
+
+void Miner::CollectBlock(CollectableOre& newBlock) {
+  CollectBlock(&newBlock, magnetActive ? magnetCollectOreTime : collectOreTime, "");
+}
+
+void Miner::CollectBlock(CollectableOre* newBlock, float time, std::string ore) {
+  if (newBlock) ore = newBlock->id;
+  blocksCollected.push_back(ore);
+  OnOreCollected.Raise(ore);
+  if (typeOfMinedOres.find(ore) == std::string::npos) {
+    if (!typeOfMinedOres.empty()) typeOfMinedOres += ",";
+    typeOfMinedOres += ore;
+    OnNewTypeOfOreCollected.Raise(ore);
+  }
+  if (!newBlock) return;
+  newBlock->SetAsBackpack();
+  const double slots = std::ceil(static_cast<double>(blocksCollected.size()) / blocksForEachBackpackSlot);
+  if (slots != static_cast<double>(blocksInBackpack.size())) blocksInBackpack.emplace_back(*newBlock);
+  FlyIntoBackpack(*newBlock, time);
+  UpdateStackSize();
+  if (IsFullCapacity() && !magnetActive) OnMaxCapacityReached.Raise();
+}
+
+// Two legs: to the opening (re-read every frame, the character walks), then, riding on
+// the backpack, down to its base; then back to the pool.
+void Miner::FlyIntoBackpack(CollectableOre& ore, float time) {
+  engine::GameObject* top = backpackTopObj.Get();
+  engine::GameObject* base = backpackRootObj.Get();
+  engine::WeakRef<engine::GameObject> pickup(ore.gameObject());
+  if (!top || !base) {
+    ObjectPool::PoolObject(ore.gameObject());
+    return;
+  }
+  engine::WeakRef<engine::GameObject> baseRef(*base);
+  const engine::Vec3 offset = GetOreBackpackPosition(0);
+  StartTask(GenericTasks::MoveTo(ore.transform(), time * 0.5f, top->transform(), engine::Vec3(0), [pickup, baseRef, time, offset, this] {
+    engine::GameObject* p = pickup.Get();
+    engine::GameObject* b = baseRef.Get();
+    if (!p) return;
+    if (!b) return ObjectPool::PoolObject(*p);
+    p->transform().SetParent(&b->transform(), true);
+    p->transform().SetRotation(b->transform().rotation());
+    StartTask(GenericTasks::MoveTo(p->transform(), time * 0.5f, b->transform(), offset, [pickup] {
+      if (engine::GameObject* q = pickup.Get()) ObjectPool::PoolObject(*q);
+    }));
+  }));
+}
+
+engine::Vec3 Miner::GetOreBackpackPosition(int n) const {
+  const int H = minHeight, W = std::max(1, backpackWidth), L = backpackLength;
+  const engine::Vec3& off = blockDistanceOffset;
+  const int m = n - 1;
+  const int r = m % W;  // truncated: negative for m < 0
+  const double c = r;
+  const bool odd = W % 2 == 1;
+  const double s = (odd && r == 0) ? 0 : (std::fmod(c, 2.0) != 0 ? 1 : -1);
+  const double step = odd ? std::ceil(c / 2) : std::floor(c / 2) + 0.5;
+  engine::Vec3 p(static_cast<float>(off.x * s * step), 0, 0);
+  if (n <= H * W * L) {
+    p.y = static_cast<float>(off.y * std::floor(std::fmod(static_cast<double>(m), H * W) / W));
+    p.z = static_cast<float>(off.z * std::floor(static_cast<double>(m) / (H * W)));
+  } else {
+    p.y = static_cast<float>(off.y * std::floor(static_cast<double>(m) / (L * W)));
+    p.z = static_cast<float>(off.z * std::floor(std::fmod(static_cast<double>(m), L * W) / W));
+  }
+  return p;
+}
+
+engine::Vec3 Miner::UpdateStackSize() {
+  const int n = static_cast<int>(blocksInBackpack.size());
+  const int H = minHeight, W = std::max(1, backpackWidth), L = std::max(1, backpackLength);
+  const int x = std::clamp(n / (H * W) + 1, 1, L);
+  int y;
+  if (n > H * W * L)
+    y = H + (n - H * W * L) / (L * W) + 1;
+  else if (n < H * W)
+    y = n / W + 1;
+  else
+    y = H;
+  const int z = std::min(n, W);
+  const engine::Vec3 size(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+  OnStackSizeChanged.Raise(size);
+  return size;
+}
+
+double Miner::RoundDamage(double damage, float multiplier) {
+  // nearbyint under the default rounding mode: halves go to the even neighbour.
+  return std::nearbyint(damage * static_cast<double>(multiplier));
+}
+
+float Miner::GetBlockDotDirection(const MiningBlock& block) const {
+  const engine::GameObject* v = visuals.Get();
+  const engine::Transform& t = v ? v->transform() : transform();
+  return glm::dot(Unit(block.transform().position() - t.position()), t.forward());
+}
+
+float Miner::GetBlockDotSide(const MiningBlock& block) const {
+  const engine::GameObject* v = visuals.Get();
+  const engine::Transform& t = v ? v->transform() : transform();
+  return glm::dot(Unit(block.transform().position() - t.position()), t.right());
+}
+
+void Miner::ActivateUpgradeBalloon() {
+  if (upgradeBalloonShown) return;
+  if (engine::GameObject* b = upgradeBalloon.Get()) b->SetActive(true);
+  upgradeBalloonShown = true;
+}
+
+void Miner::MiningPickUpgrade(const MiningPickUpgradeData& data) {
+  damage = data.power;
+  if (upgradeBalloonShown_damage <= data.power) {
+    if (engine::GameObject* b = upgradeBalloon.Get()) b->SetActive(false);
+    upgradeBalloonShown = false;
+  }
+}
+
+void Miner::SetArrowAcitve(bool active, const engine::Vec3& target_pos) {
+  if (engine::GameObject* a = Arrow_3d.Get()) a->SetActive(active);
+  arrow_target_pos = target_pos;
+}
+
+void Miner::Update() {
+  if (engine::GameObject* a = Arrow_3d.Get(); a && a->activeInHierarchy()) a->transform().LookAt(arrow_target_pos);
+
+  const PlayerCharacterController* pcc = playerCharacterController.Get();
+  if (!pcc) pcc = controller.Get();
+  const bool busy = pcc && (pcc->is_die || pcc->is_atk);
+  if (GameData::Instantce().gmaeState == GmaeState::Start && is_init && !busy) {
+    const float dt = world().time().deltaTime;
+    // The walk flag is never cleared: once the character has moved, the band is raised
+    // every frame.
+    if (!walked_ && transform().position() != lastPosition_) walked_ = true;
+    lastPosition_ = transform().position();
+    if (walked_) {
+      const float z = transform().position().z;
+      OnMinerWalk.Raise(z + loadingBlocksDistance, z - loadingBlocksDistance);
+    }
+    if (hitTimer > 0) {
+      hitTimer = std::max(0.f, hitTimer - dt);
+    } else {
+      if (!Targeting(dt)) return;
+    }
+  }
+  DeveloperKeys();
+}
+
+bool Miner::Targeting(float dt) {
+  MiningBlock* block = nullptr;
+  try {
+    if (MiningSensor* s = sensor.Get()) block = s->GetClosestBlock(transform().position(), transform().forward());
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("GetClosestBlock") + e.what());
+    block = nullptr;
+  }
+  if (!block) {
+    OnStopMining.Raise();
+    return true;
+  }
+  OnStartMining.Raise();
+  if (GetBlockDotDirection(*block) < miningForward) {
+    if (engine::GameObject* v = visuals.Get()) {
+      // Positive yaw turns right; a side of exactly 0 (straight behind) turns right too.
+      const float sign = GetBlockDotSide(*block) >= 0 ? 1.f : -1.f;
+      v->transform().Rotate(engine::Vec3(0, sign * rotationSpeed * dt, 0), engine::Space::World);
+    }
+  }
+  return Cadence(dt);
+}
+
+bool Miner::Cadence(float dt) {
+  if (miningTimer > 0) {
+    miningTimer -= dt;
+    return true;
+  }
+  miningTimer = miningCooldown / speedMultiplier;
+  if (GuideModel::Instantce().guide_step == kGuideBalloonStep) {
+    ActivateUpgradeBalloon();
+    return false;
+  }
+  const engine::GameObject* mp = miningPosition.Get();
+  QueryHits(mp ? mp->transform().position() : transform().position(), miningRadius * reachMultiplier);
+  qlyj_block_list.clear();
+  if (hitInfo.empty()) return true;
+
+  bool anyMineable = false;
+  for (const engine::RaycastHit& h : hitInfo) {
+    const MiningBlock* b = h.collider ? h.collider->gameObject().GetComponent<MiningBlock>() : nullptr;
+    if (!b || damage <= 0) continue;
+    if (b->currentHP / damage < kBalloonSwings) {
+      anyMineable = true;
+      upgradeBalloonShown_damage = b->currentHP * 0.125;
+    }
+  }
+  if (!anyMineable) ActivateUpgradeBalloon();
+
+  is_play_mining_anim = true;
+  if (PlayerCharacterController* c = controller.Get()) c->SetTrigger("mine");
+  hitTimer = miningDelayAfterAnimation;
+  if (SoundManager* sm = SoundManager::Instantce()) sm->PlayAudioByTag(AudioTag::Mine);
+  return true;
+}
+
+void Miner::QueryHits(const engine::Vec3& centre, float radius) {
+  engine::PhysicsWorld::Get(world()).SphereCastAll(centre, radius, engine::Vec3(0, 1, 0), kSweepUp, miningLayer,
+                                                   hitInfo, engine::QueryTriggers::Ignore);
+}
+
+void Miner::DeveloperKeys() {
+  const engine::Input* in = world().GetSystem<engine::Input>();
+  if (!in) return;
+  if (in->GetKeyDown(engine::Key::F3)) {
+    QueryHits(transform().position() + engine::Vec3(0, 1, 0), kDevSphereRadius);
+    Mine();
+  }
+  if (in->GetKeyDown(engine::Key::F5)) {
+    if (PlayerCharacterController* c = controller.Get()) c->beAttack(static_cast<float>(kDevSelfDamage));
+  }
+  if (in->GetKeyDown(engine::Key::F7)) {
+    float& scale = world().time().timeScale;
+    scale = scale == 1.f ? 10.f : 1.f;
+  }
+  (void)kDevReachSeconds;  // F8 starts the reach buff once the timed buffs exist; F1 needs the popups
+}
+
+void Miner::HitBlock(MiningBlock& block) {
+  const engine::Vec3 bp = block.transform().position();
+  const engine::Vec3 me = transform().position();
+  const engine::Vec3 n = Unit(engine::Vec3(me.x - bp.x, 0, me.z - bp.z));
+  const engine::GameObject* mp = miningPosition.Get();
+  const float y = mp ? mp->transform().position().y : me.y;
+  block.GetHit(RoundDamage(damage, strengthMultiplier), engine::Vec3(bp.x + n.x, y, bp.z + n.z), n);
+}
+
+void Miner::Mine() {
+  CharacterMiner::OnMine.Raise();
+  for (const engine::RaycastHit& h : hitInfo) {
+    if (!h.collider) continue;
+    if (MiningBlock* b = h.collider->gameObject().GetComponent<MiningBlock>()) HitBlock(*b);
+  }
+  for (const auto& r : qlyj_block_list)
+    if (engine::GameObject* g = r.Get())
+      if (MiningBlock* b = g->GetComponent<MiningBlock>()) HitBlock(*b);
+}
+
+}  // namespace game
