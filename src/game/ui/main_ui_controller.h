@@ -1,26 +1,38 @@
 // MainUiController: the main HUD; MainUiView shows the wallet, levels and progress.
+//
+// Until the full HUD lands the view shows a compact wallet readout at the top of the
+// screen: every ore held, by name, refreshed whenever the wallet changes.
 #pragma once
 
 #include <string>
 
 #include "engine/component.h"
+#include "engine/object.h"
+
+namespace engine {
+class Text;
+}
 
 namespace game {
 
 class MainUiView : public engine::Component {
  public:
-  // Fills the HUD from GameData.
-  void Init() {}
+  // Builds the readout and fills it from GameData.
+  void Init();
+  // Shows the wallet as it is now.
+  void RefreshWallet();
+
+ private:
+  engine::WeakRef<engine::Text> wallet_;
 };
 
 class MainUiController {
  public:
   static MainUiController& Instantce();
-  // Finds the view at "game/MainUiView".
+  // Finds the view at "game/MainUiView" and initialises the HUD from GameData.
   void onSetUp();
 
-  // HUD refreshes (filled in with the HUD).
-  void UpdateCurrentUi(const std::string& /*ore_id*/) {}
+  void UpdateCurrentUi(const std::string& ore_id);
   void StarGame() {}
   void UpdateMineProgressBox(float /*progress*/) {}
 
