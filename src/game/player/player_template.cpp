@@ -136,7 +136,7 @@ ChangeSkin& VariantSwitcher(GameObject& root, const std::vector<SceneObjectList*
 }
 
 // The digger: a sensor volume a little wider than the mining sphere's reach, the Miner on
-// the root, and the "Mine" clip event relay on the animated model.
+// the root, and the "Mine" and "Atk" clip event relays on the animated model.
 void BuildMiner(GameObject& root, GameObject& visuals, GameObject& miningPosition, PlayerCharacterController& pcc) {
   GameObject& sensorObj = Child(root, "MiningSensor");
   player_bodies::AddSideVolume(sensorObj, 1.6f, Vec3(0, 0.5f, 0.4f));
@@ -157,6 +157,7 @@ void BuildMiner(GameObject& root, GameObject& visuals, GameObject& miningPositio
   miner.oreMagnet = magnet;
   pcc.miner = miner;
   visuals.AddComponent<MinerAnimationEvents>().miner = miner;
+  visuals.AddComponent<AtkAnimationEvents>().playerCharacterController = pcc;  // the attack clip's hit
 }
 
 void BuildPlayer(GameObject& root) {

@@ -163,8 +163,6 @@ TEST(PlayerCharacterTest, FightsEveryEnemyInTheSideVolumeAtTheSkillCadence) {
     SCOPED_TRACE(c.multiplier);
     CharacterWorld w;
     CharacterSkillState::Instantce().jskg_multiplier = c.multiplier;
-    auto& relay = w.pcc->visuals->AddComponent<testing::AtkRelay>();
-    relay.character = w.pcc;
     testing::FakeEnemy& a = testing::AddEnemy(*w.world, w.start + Vec3(1.2f, 0.3f, 0));
     testing::FakeEnemy& b = testing::AddEnemy(*w.world, w.start + Vec3(-0.8f, 0, 1.0f));
     SwingCounter counter{w.animator};

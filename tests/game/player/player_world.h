@@ -30,16 +30,6 @@ class FakeEnemy : public EnemyTarget {
   }
 };
 
-// Relays the attack clip's hit to the character, as the model's attack event component does.
-class AtkRelay : public engine::Component {
- public:
-  engine::WeakRef<PlayerCharacterController> character;
-  void OnAnimationEvent(const std::string& name) override {
-    if (name == "Atk")
-      if (auto* c = character.Get()) c->AttackCall();
-  }
-};
-
 // Records the clip events that reach the model's components, with the game time they came.
 class EventLog : public engine::Component {
  public:
