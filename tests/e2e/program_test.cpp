@@ -141,8 +141,9 @@ TEST_F(ProgramTest, AutoplayerMinesTheFirstLevelAndEveryCreditedUnitIsStored) {
   EXPECT_GE(destroyed, 30);
   int credited = 0;
   for (auto& [ore, amount] : rep["wallet"].items()) credited += amount.get<int>();
-  EXPECT_GT(credited, 0);
-  EXPECT_LE(credited, destroyed);  // one unit per released batch, at most
+  // Level 1's ores are worth one batch a block and the bot sweeps up what it mines (the
+  // exact batch count is checked in the game tests).
+  EXPECT_GE(credited, destroyed * 3 / 4);
   RunResult dump = RunProgram("store dump " + Save());
   ASSERT_EQ(dump.code, 0);
   nlohmann::json stored = nlohmann::json::parse(nlohmann::json::parse(dump.out)["current_data"].get<std::string>());

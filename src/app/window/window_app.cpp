@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/game_app.h"
@@ -13,6 +14,7 @@
 #include "engine/ui_system.h"
 #include "engine/window_host.h"
 #include "game/core/run_report.h"
+#include "game/player/autoplayer.h"
 #include "game/ui/error_screen.h"
 
 namespace app {
@@ -55,6 +57,10 @@ int RunWindow(const Options& options, const std::string& argv0) {
   engine::Input& input = *world.GetSystem<engine::Input>();
   ui.SetTextShaper(std::move(shaper));
 
+  // --bot: the autoplayer holds the movement keys (the window still takes the rest).
+  std::optional<game::Autoplayer> bot;
+  if (options.bot) bot.emplace();
+
   const double runFor = options.seconds.value_or(kDefaultScreenshotSeconds);
   auto last = std::chrono::steady_clock::now();
   bool running = true;
@@ -75,6 +81,7 @@ int RunWindow(const Options& options, const std::string& argv0) {
       continue;  // game time stands still while minimised or unfocused
     }
     ui.SetScreenSize(host.drawableWidth(), host.drawableHeight());
+    if (bot) bot->Tick(world, dt);
     game.Frame(dt);
     const engine::UiDrawList& list = ui.BuildDrawList();
     host.Render(world, &list, &ui.glyphAtlas(), &ui.sprites().texture());

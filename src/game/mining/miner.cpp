@@ -1,6 +1,7 @@
 // The mining loop: gate, targeting, cadence and the sphere query in Update; the impact in
-// Mine. The skill multipliers (mining speed, reach) and the sweeping skill collider are not
-// wired yet: they act as 1 and as no extra blocks.
+// Mine; the backpack side (collection, flight, stack). The skill multipliers (mining speed,
+// reach) and the sweeping skill collider are not wired yet: they act as 1 and as no extra
+// blocks.
 #include "game/mining/miner.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "game/core/game_data.h"
+#include "game/core/util.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/generic_tasks.h"
 #include "game/mining/mining_block.h"
@@ -23,6 +25,7 @@
 #include "game/mining/save_system.h"
 #include "game/mining/mining_sensor.h"
 #include "game/player/player_character_controller.h"
+#include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
 #include "game/ui/sound_manager.h"
 
@@ -34,7 +37,11 @@ constexpr float kBalloonSwings = 8.f;     // a block needing this many swings or
 constexpr int kGuideBalloonStep = 3;      // the tutorial step that asks for the pick upgrade
 constexpr float kDevSphereRadius = 5.f;   // F3: mine everything around
 constexpr double kDevSelfDamage = 9999;   // F5
-constexpr float kDevReachSeconds = 30.f;  // F8 (needs the buffs)
+constexpr int kDevReachSeconds = 30;      // F8
+constexpr float kReachDevMultiplier = 2;
+constexpr float kFlyLockRise = 3.f;       // ore paid into a lock starts this far above the miner
+constexpr float kFlyLockSeconds = 0.5f;
+constexpr float kCollectByNameDelay = 1.3f;
 
 engine::Vec3 Unit(const engine::Vec3& v) {
   const float len = glm::length(v);
@@ -60,13 +67,23 @@ void Miner::Awake() {
   if (engine::GameObject* m = oreMagnet.Get()) m->SetActive(false);
   blocksCollected.reserve(256);
   blocksInBackpack.reserve(256);
+  // A new miner has no buff running: flags a miner of an earlier scene left on go off.
+  MiningBlock::DoubleOres = false;
+  CollectableOre::AutoCollect = false;
   engine::WeakRef<Miner> self(this);
   collectedSubscription_ = CollectableOre::OnBlockCollected.Subscribe([self](CollectableOre& ore) {
     if (Miner* m = self.Get()) m->CollectBlock(ore);
   });
+  flyLockSubscription_ = PlayerController::Instantce().OreFlyLockAction.Subscribe(
+      [self](const std::string& ore, engine::Transform* target, std::function<void()> done) {
+        if (Miner* m = self.Get()) m->_OreFlyLockAction(ore, target, std::move(done));
+      });
 }
 
-void Miner::OnDestroy() { collectedSubscription_.Reset(); }
+void Miner::OnDestroy() {
+  collectedSubscription_.Reset();
+  flyLockSubscription_.Reset();
+}
 
 void Miner::Start() {
   typeOfMinedOres = SaveSystem::GetString("TypesOfOresMined", "");
@@ -104,8 +121,35 @@ void Miner::Start() {
   }));
 }
 
-void Miner::CollectBlock(CollectableOre& newBlock) {
-  CollectBlock(&newBlock, magnetActive ? magnetCollectOreTime : collectOreTime, "");
+void Miner::CollectBlock(CollectableOre& newBlock) { CollectBlock(&newBlock, FlightTime(), ""); }
+
+void Miner::CollectBlock(const std::string& oreName, float time) {
+  if (time <= 0) time = FlightTime();
+  const double shown = std::ceil(static_cast<double>(BlocksCollected() + 1) / blocksForEachBackpackSlot);
+  if (static_cast<double>(blocksInBackpack.size()) >= shown) return CollectBlock(nullptr, time, oreName);
+  CollectableOre* ore =
+      CollectableOre::GetOre(oreName, transform().position(), engine::Quat(1, 0, 0, 0), true, kCollectByNameDelay);
+  if (!ore) return CollectBlock(nullptr, time, oreName);  // the pool said why; the ore still counts
+  CollectBlock(ore, time, "");
+}
+
+void Miner::_OreFlyLockAction(const std::string& oreName, engine::Transform* target, std::function<void()> callBack) {
+  const engine::Vec3 from = transform().position() + engine::Vec3(0, kFlyLockRise, 0);
+  CollectableOre* ore = CollectableOre::GetOre(oreName, from, engine::Quat(1, 0, 0, 0), true, kCollectByNameDelay);
+  if (!ore || !target) {
+    // Nothing to show the flight with: the payment still completes.
+    if (ore) ObjectPool::PoolObject(ore->gameObject());
+    if (callBack) callBack();
+    return;
+  }
+  const engine::Vec3 to = target->position();
+  const engine::Vec3 control = (from + to) * 0.5f + engine::Vec3(0, kFlyLockRise, 0);
+  engine::WeakRef<engine::GameObject> pickup(ore->gameObject());
+  Util::Instantce().DoBezierAnim(ore->gameObject(), from, control, to, kFlyLockSeconds,
+                                 [pickup, done = std::move(callBack)] {
+                                   if (engine::GameObject* p = pickup.Get()) ObjectPool::PoolObject(*p);
+                                   if (done) done();
+                                 });
 }
 
 void Miner::CollectBlock(CollectableOre* newBlock, float time, std::string ore) {
@@ -123,7 +167,7 @@ void Miner::CollectBlock(CollectableOre* newBlock, float time, std::string ore) 
   if (slots != static_cast<double>(blocksInBackpack.size())) blocksInBackpack.emplace_back(*newBlock);
   FlyIntoBackpack(*newBlock, time);
   UpdateStackSize();
-  if (IsFullCapacity() && !magnetActive) OnMaxCapacityReached.Raise();
+  if (IsFullCapacity() && !IsMagnetActive()) OnMaxCapacityReached.Raise();
 }
 
 // Two legs: to the opening (re-read every frame, the character walks), then, riding on
@@ -324,7 +368,8 @@ void Miner::DeveloperKeys() {
     float& scale = world().time().timeScale;
     scale = scale == 1.f ? 10.f : 1.f;
   }
-  (void)kDevReachSeconds;  // F8 starts the reach buff once the timed buffs exist; F1 needs the popups
+  if (in->GetKeyDown(engine::Key::F8)) ChangeReachForTime(kReachDevMultiplier, kDevReachSeconds);
+  // F1 (the level result popup) arrives with the popups.
 }
 
 void Miner::HitBlock(MiningBlock& block) {

@@ -7,10 +7,13 @@
 //   events       OnStartMining / OnStopMining / OnMinerWalk (OnMine is CharacterMiner's)
 //   loop         Update (arrow, gate, targeting, cadence, developer keys), Mine
 //   helpers      GetBlockDotDirection / GetBlockDotSide, RoundDamage, the balloon
+//   backpack     collection, the two-leg flight, stack slots and size (miner.cpp)
+//   buffs        the six timed boosts and their events (miner_buffs.cpp)
 //
 // One per scene; Instance() finds it. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/physics.h"
+#include "engine/task.h"
+#include "game/core/enums.h"
 #include "game/player/character_links.h"
 
 namespace engine {
@@ -73,7 +78,6 @@ class Miner : public CharacterMiner {
   std::string typeOfMinedOres;        // ids of the kinds collected, joined by ","
   bool stackSizeInitialized = false;
   int currentCapacity = 9999;
-  bool magnetActive = false;          // the magnet buff runs (the timed buffs set it)
 
   int BlocksCollected() const { return static_cast<int>(blocksCollected.size()); }
   bool IsFullCapacity() const { return BlocksCollected() >= currentCapacity; }
@@ -89,6 +93,12 @@ class Miner : public CharacterMiner {
   // Records ore `ore` (newBlock's id when given) and, with a pickup, flies it into the
   // backpack over `time` seconds and returns it to its pool.
   void CollectBlock(CollectableOre* newBlock, float time, std::string ore);
+  // Collects ore `oreName` without a pickup on the ground: a pickup is made at the miner
+  // when the stack needs one more to show it. time <= 0: the flight time of the moment.
+  void CollectBlock(const std::string& oreName, float time);
+  // One ore unit shown flying from above the character to `target` (a lock being paid) in
+  // 0.5 s; `callBack` runs on arrival. The wallet is not touched.
+  void _OreFlyLockAction(const std::string& oreName, engine::Transform* target, std::function<void()> callBack);
   // The stack's shape (layers, rows, slots) from blocksInBackpack; raises OnStackSizeChanged.
   engine::Vec3 UpdateStackSize();
   // Offset of stack slot n from the backpack's base.
@@ -98,6 +108,23 @@ class Miner : public CharacterMiner {
   static inline engine::Event<> OnStartMining;  // a targeting frame with a target
   static inline engine::Event<> OnStopMining;   // a targeting frame without one
   static inline engine::Event<float, float> OnMinerWalk;  // (z + band, z - band)
+
+  // --- timed buffs (durations in whole seconds of game time; a grant while the same buff
+  // runs restarts it; the multiplier arguments are taken and not used: each buff has its
+  // own fixed strength) ---
+  static inline engine::Event<int> OnSpeedBoostStarted, OnMoveSpeedBoostStarted, OnStrengthBoostStarted,
+      OnReachBoostStarted, OnDoubleOreBoostStarted, OnMagnetBoostStarted;
+  static inline engine::Event<SpecialEffectType, bool> OnBuffMustChangeState;  // the buff objects listen
+  static inline engine::Event<SpecialEffectType> OnBuffEnded;
+
+  void ChangeSpeedForTime(float speedMultiplier, int time);         // mining speed x2, "mineSpeed" 2
+  void MoveSpeedForTime(float move_speed_multiplier, int time);     // walking x3
+  void ChangeStrengthForTime(float strengthMultiplier, int time);   // damage x4, strength pick
+  void ChangeReachForTime(float reachMultiplier, int time);         // sphere x3, reach pick
+  void ChangeDoubleOresForTime(int time);                            // every spat ore twice
+  void ApplyMagnetBuffForTime(int time);                             // pickups collect themselves
+  bool IsMagnetActive() const { return magnetTimer_ != 0; }
+  bool HasNoPickaxeBuff() const { return strengthTimer_ == 0 && reachTimer_ == 0; }
 
   // The scene's miner (cached; searched again when the cached one is gone). May be null.
   static Miner* Instance(engine::World& world);
@@ -128,9 +155,23 @@ class Miner : public CharacterMiner {
   void QueryHits(const engine::Vec3& centre, float radius);
   void HitBlock(MiningBlock& block);
   void FlyIntoBackpack(CollectableOre& ore, float time);
+  float FlightTime() const { return IsMagnetActive() ? magnetCollectOreTime : collectOreTime; }
+  // Stops a running buff timer without ending the buff, then starts `time` s to `ended`.
+  void Restart(engine::TaskId& timer, int time, void (Miner::*ended)());
+  void SpeedBoostEnded();
+  void MoveSpeedEnded();
+  void StrengthBoostEnded();
+  void ReachBoostEnded();
+  void DoubleOresBoostEnded();
+  void MagnetBuffEnded();
+  void ShowPowerPickaxe(SpecialEffectType type);
+
+  engine::TaskId speedTimer_ = 0, moveSpeedTimer_ = 0, strengthTimer_ = 0, reachTimer_ = 0, doubleOresTimer_ = 0,
+                 magnetTimer_ = 0;
 
   bool walked_ = false;
   engine::Subscription collectedSubscription_;
+  engine::Subscription flyLockSubscription_;
   engine::Vec3 lastPosition_{0};
   static inline engine::WeakRef<Miner> instance_;
 };

@@ -22,7 +22,7 @@ namespace template_bodies {
 
 namespace {
 constexpr float kPickupRadius = 0.11f;   // solid sphere, before the pickup's 1.5 scale
-constexpr float kTouchRadius = 0.3f;     // trigger sphere of the touch child
+constexpr float kTouchRadius = 0.55f;    // trigger sphere of the touch child: forgiving, ore often rests against a block
 }  // namespace
 
 void AddBlockCollider(engine::GameObject& root) {

@@ -1,5 +1,5 @@
-// The bot's steering. Perception reads the level (positions, the block layer); action is
-// only ever keys fed into Input.
+// The bot's choices and steering. Perception reads the level (positions, the block layer,
+// the pathfinding grid); action is only ever keys fed into Input.
 #include "game/player/autoplayer.h"
 
 #include <algorithm>
@@ -20,53 +20,137 @@ namespace game {
 
 namespace {
 constexpr float kReach = 1.25f;            // ground distance to a block's centre at which the pick reaches it
-constexpr float kStuckSeconds = 0.6f;      // no progress this long: sidestep
-constexpr float kSidestepSeconds = 0.5f;
-constexpr float kGiveUpSeconds = 6.f;      // walking to one block this long: try another
-constexpr float kSkipForgetSeconds = 12.f;
-constexpr float kOreGiveUpSeconds = 1.5f;
+constexpr float kStandReach = 1.3f;        // a block's stand point lies this close to it
+constexpr float kOreStandReach = 0.8f;     // an ore's stand point lies this close to it
+constexpr float kNearOre = 3.f;            // loose ore this close comes before the next block
+constexpr float kWaypointReached = 0.3f;
+constexpr float kReplanSeconds = 0.5f;     // how often a walk to a block looks for ore close by
+constexpr float kStuckSeconds = 0.6f;      // no progress this long: sidestep and plan again
+constexpr float kSidestepSeconds = 0.4f;
+constexpr float kBlockGiveUpSeconds = 8.f; // walking to one block this long: try another
+constexpr float kOreGiveUpSeconds = 4.f;
 constexpr float kNoDamageSeconds = 2.f;    // leaning on a block that takes no damage this long: next
-constexpr float kSearchRadii[] = {3.f, 8.f, 20.f, 45.f};
+constexpr float kSkipForgetSeconds = 10.f;
+constexpr float kSearchRadii[] = {4.f, 10.f, 25.f, 60.f};
+constexpr size_t kChecksPerRadius = 48;    // stand-point checks per search ring (bounds the cost)
 
-float Flat(const engine::Vec3& a, const engine::Vec3& b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
-}
-// The block's ground position (the block's object is at its base; the centre is above).
-engine::Vec3 BlockPos(const engine::GameObject& g) { return g.transform().position(); }
+float Flat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+bool LiveBlock(const MiningBlock* b) { return b && b->currentHP > 0 && b->gameObject().activeInHierarchy(); }
+bool LiveOre(const CollectableOre* o) { return o && o->CanBeCollected() && o->gameObject().activeInHierarchy(); }
 }  // namespace
 
 bool Autoplayer::Skipped(const engine::GameObject& g) const {
   return std::any_of(skipped_.begin(), skipped_.end(), [&g](const auto& s) { return s.Get() == &g; });
 }
 
-engine::GameObject* Autoplayer::FindTarget(engine::World& world, const engine::Vec3& from) {
-  const uint32_t mask = 1u << EnsureBlockLayer();
-  auto& physics = engine::PhysicsWorld::Get(world);
-  for (float r : kSearchRadii) {
-    physics.OverlapSphere(from, r, mask, found_, engine::QueryTriggers::Ignore);
-    engine::GameObject* best = nullptr;
-    float bestD = 1e9f;
-    for (engine::Collider* c : found_) {
-      MiningBlock* b = c->gameObject().GetComponent<MiningBlock>();
-      if (!b || b->currentHP <= 0 || !b->gameObject().activeInHierarchy()) continue;
-      engine::GameObject* g = &b->gameObject();
-      if (Skipped(*g)) continue;
-      const float d = Flat(BlockPos(*g), from);
-      if (d < bestD) bestD = d, best = g;
-    }
-    if (best) return best;
+void Autoplayer::Skip(engine::GameObject& g) {
+  skipped_.emplace_back(g);
+  target_ = nullptr;
+  path_.waypoints.clear();
+}
+
+bool Autoplayer::StandPoint(const engine::GameObject& target, bool block, engine::Vec3& out) const {
+  const engine::Vec3 at = target.transform().position();
+  if (!pathfinder_ || region_ == 0) {
+    out = at;
+    return true;
   }
-  // No block left in sight: sweep up the loose ore. (Detours for ore between blocks cost
-  // more blocks than they bring in: the ore waits on the ground.)
-  engine::GameObject* ore = nullptr;
-  float oreD = 1e9f;
+  const engine::GridGraph& grid = pathfinder_->grid();
+  const auto node = grid.NearestWalkable(at, region_);
+  if (!node) return false;
+  out = grid.NodeToWorld(*node);
+  out.y = at.y;
+  return Flat(out, at) <= (block ? kStandReach : kOreStandReach);
+}
+
+bool Autoplayer::NearOre(const engine::Vec3& from) {
+  replan_ = kReplanSeconds;
   for (const engine::Transform* t : MiningBlock::OresContainer().transform().children()) {
-    const CollectableOre* o = t->gameObject().GetComponent<CollectableOre>();
-    if (!o || !o->CanBeCollected() || !t->gameObject().activeInHierarchy() || Skipped(t->gameObject())) continue;
-    const float d = Flat(t->position(), from);
-    if (d < oreD) oreD = d, ore = &t->gameObject();
+    const engine::GameObject& g = t->gameObject();
+    if (Flat(t->position(), from) <= kNearOre && LiveOre(g.GetComponent<CollectableOre>()) && !Skipped(g)) return true;
   }
-  return ore;
+  return false;
+}
+
+bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
+  target_ = nullptr;
+  path_.waypoints.clear();
+  waypoint_ = 0;
+  targetTime_ = 0;
+  lastHp_ = -1;
+  replan_ = kReplanSeconds;
+
+  // Loose ore, nearest first.
+  candidates_.clear();
+  for (const engine::Transform* t : MiningBlock::OresContainer().transform().children()) {
+    engine::GameObject& g = t->gameObject();
+    if (!LiveOre(g.GetComponent<CollectableOre>()) || Skipped(g)) continue;
+    candidates_.push_back({&g, Flat(t->position(), from), false});
+  }
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  const size_t ores = candidates_.size();
+
+  engine::Vec3 stand(0);
+  auto pick = [&](const Candidate& c) {
+    if (!StandPoint(*c.object, c.block, stand)) return false;
+    target_ = c.object;
+    targetIsBlock_ = c.block;
+    stand_ = stand;
+    return true;
+  };
+  for (size_t i = 0; i < ores && candidates_[i].distance <= kNearOre; ++i)
+    if (pick(candidates_[i])) break;
+
+  // Else the nearest block the character can walk to, ring by ring.
+  if (!target_.Get()) {
+    const uint32_t mask = 1u << EnsureBlockLayer();
+    auto& physics = engine::PhysicsWorld::Get(world);
+    for (float r : kSearchRadii) {
+      physics.OverlapSphere(from, r, mask, found_, engine::QueryTriggers::Ignore);
+      candidates_.resize(ores);
+      for (engine::Collider* c : found_) {
+        MiningBlock* b = c->gameObject().GetComponent<MiningBlock>();
+        if (!LiveBlock(b) || Skipped(b->gameObject())) continue;
+        candidates_.push_back({&b->gameObject(), Flat(b->transform().position(), from), true});
+      }
+      std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
+                [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+      const size_t end = std::min(candidates_.size(), ores + kChecksPerRadius);
+      for (size_t i = ores; i < end && !target_.Get(); ++i) pick(candidates_[i]);
+      if (target_.Get()) break;
+    }
+  }
+
+  // Else any ore left in the area.
+  for (size_t i = 0; !target_.Get() && i < ores; ++i) pick(candidates_[i]);
+
+  engine::GameObject* target = target_.Get();
+  if (!target) return false;
+  if (pathfinder_ && region_ != 0) {
+    if (pathfinder_->FindPath(from, stand_, path_) == engine::PathStatus::None) {
+      Skip(*target);
+      return false;
+    }
+    waypoint_ = 1;
+  }
+  return true;
+}
+
+engine::Vec2 Autoplayer::Steer(const engine::Vec3& pos) {
+  engine::Vec3 to = stand_;
+  const auto& wp = path_.waypoints;
+  while (waypoint_ < wp.size()) {
+    const bool last = waypoint_ + 1 == wp.size();
+    if (last || Flat(pos, wp[waypoint_]) > kWaypointReached) {
+      to = wp[waypoint_];
+      break;
+    }
+    ++waypoint_;
+  }
+  engine::Vec2 dir(to.x - pos.x, to.z - pos.z);
+  return dir / std::max(1e-4f, glm::length(dir));
 }
 
 void Autoplayer::Hold(engine::World& world, engine::Vec2 dir) {
@@ -99,51 +183,58 @@ void Autoplayer::Tick(engine::World& world, float dt) {
     skipClear_ = kSkipForgetSeconds;
   }
 
-  engine::GameObject* target = target_.Get();
-  const MiningBlock* tb = target ? target->GetComponent<MiningBlock>() : nullptr;
-  const CollectableOre* to = target && !tb ? target->GetComponent<CollectableOre>() : nullptr;
-  const bool live = target && target->activeInHierarchy() && ((tb && tb->currentHP > 0) || (to && to->CanBeCollected()));
-  if (!live) {
-    target = FindTarget(world, pos);
-    target_ = target;
-    tb = target ? target->GetComponent<MiningBlock>() : nullptr;
-    to = target && !tb ? target->GetComponent<CollectableOre>() : nullptr;
-    lastHp_ = -1;
-    targetTime_ = 0;
-    stuckTime_ = 0;
+  // The character's area on the grid (none before the level's grid exists).
+  pathfinder_ = world.GetSystem<engine::Pathfinder>();
+  region_ = 0;
+  if (pathfinder_ && pathfinder_->hasSurface() && !pathfinder_->grid().empty()) {
+    const engine::GridGraph& grid = pathfinder_->grid();
+    const engine::NodeCoord n = grid.WorldToNode(pos);
+    region_ = grid.RegionOf(n);
+    if (region_ == 0)
+      if (const auto near = grid.NearestWalkable(pos)) region_ = grid.RegionOf(*near);
   }
-  if (!target) return Hold(world, engine::Vec2(0));
+  if (region_ == 0) pathfinder_ = nullptr;
 
-  const engine::Vec3 tp = BlockPos(*target);
-  const float dist = Flat(tp, pos);
-  engine::Vec2 dir(tp.x - pos.x, tp.z - pos.z);
-  dir /= std::max(1e-4f, glm::length(dir));
-  if (tb && dist <= kReach) {
+  engine::GameObject* target = target_.Get();
+  const bool live = target && (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())
+                                              : LiveOre(target->GetComponent<CollectableOre>()));
+  const MiningBlock* block = live && targetIsBlock_ ? target->GetComponent<MiningBlock>() : nullptr;
+  const bool leaning = block && Flat(target->transform().position(), pos) <= kReach;
+  // On the way to a block, loose ore that turns up close by is picked up first.
+  const bool oreNearby = live && block && !leaning && (replan_ -= dt) <= 0 && NearOre(pos);
+  if (!live || oreNearby) {
+    if (!Choose(world, pos)) return Hold(world, engine::Vec2(0));
+    target = target_.Get();
+    block = targetIsBlock_ ? target->GetComponent<MiningBlock>() : nullptr;
+  }
+
+  if (block && Flat(target->transform().position(), pos) <= kReach) {
     // In reach: lean into the block, so that the model faces it and the pick lands. A
     // block that does not lose hit points for a while is out of the pick's way: next.
-    if (tb->currentHP != lastHp_) lastHp_ = tb->currentHP, targetTime_ = 0;
+    if (block->currentHP != lastHp_) lastHp_ = block->currentHP, targetTime_ = 0;
     stuckTime_ = 0;
     lastPos_ = pos;
-    if ((targetTime_ += dt) > kNoDamageSeconds) {
-      skipped_.emplace_back(*target);
-      target_ = nullptr;
-    }
-    return Hold(world, dir);
+    const engine::Vec3 tp = target->transform().position();
+    engine::Vec2 dir(tp.x - pos.x, tp.z - pos.z);
+    if ((targetTime_ += dt) > kNoDamageSeconds) Skip(*target);
+    return Hold(world, dir / std::max(1e-4f, glm::length(dir)));
   }
 
-  targetTime_ += dt;
-  // Ore that a walk over does not pick up (out of the touch's reach) is left behind soon.
-  if (targetTime_ > (to ? kOreGiveUpSeconds : kGiveUpSeconds) || (to && dist < 0.2f)) {
-    skipped_.emplace_back(*target);
-    target_ = nullptr;
+  if ((targetTime_ += dt) > (block ? kBlockGiveUpSeconds : kOreGiveUpSeconds)) {
+    Skip(*target);
     return Hold(world, engine::Vec2(0));
   }
 
+  engine::Vec2 dir = Steer(pos);
   const float moved = Flat(pos, lastPos_);
   lastPos_ = pos;
   if (sidestep_ > 0) {
     sidestep_ -= dt;
     dir = engine::Vec2(-dir.y, dir.x) * sideSign_;
+    if (sidestep_ <= 0 && pathfinder_) {  // walk on from where the sidestep ended
+      pathfinder_->FindPath(pos, stand_, path_);
+      waypoint_ = 1;
+    }
   } else if (dt > 0 && moved < 0.2f * dt) {
     if ((stuckTime_ += dt) > kStuckSeconds) {
       stuckTime_ = 0;

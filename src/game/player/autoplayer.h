@@ -1,10 +1,16 @@
 // Autoplayer: the `--bot` player. Each frame, before the world steps, it looks at the
-// level (the nearest live block around the character) and holds the WASD keys that point
-// the character there, through the same Input path as a person at the keyboard. It stops
-// leaning on a block so that the miner swings at it, sidesteps when a wall holds it up, and gives
-// up on a block it cannot reach for a while. It never calls game logic.
+// level and holds the WASD keys that take the character where it wants to go, through the
+// same Input path as a person at the keyboard. It never calls game logic.
 //
-// Main thread only; one per world.
+// What it wants: loose ore close by first (ore is money), then the nearest block it can
+// walk to, then loose ore anywhere in its area. "Can walk to" is read from the level's
+// pathfinding grid (the connected area the character stands in), and the walk follows an
+// A* path over that grid, so it goes round walls and blocks instead of into them. At a block
+// it leans into it so that the miner swings at it; a block that takes no damage for a while,
+// or a target it cannot get closer to, is skipped for some seconds. Without a pathfinding
+// grid (bare test worlds) it walks straight and sidesteps when held up.
+//
+// Main thread only; one per world. Deterministic for a deterministic world.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +18,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/pathfinding.h"
 
 namespace engine {
 class Collider;
@@ -30,21 +37,44 @@ class Autoplayer {
   engine::Vec2 heldDirection() const { return held_; }
 
  private:
+  struct Candidate {
+    engine::GameObject* object;
+    float distance;
+    bool block;
+  };
+
   void Hold(engine::World& world, engine::Vec2 dir);
   bool Skipped(const engine::GameObject& g) const;
-  engine::GameObject* FindTarget(engine::World& world, const engine::Vec3& from);
+  void Skip(engine::GameObject& g);
+  // Picks the next target and plans the walk to it; false when there is nothing to do.
+  bool Choose(engine::World& world, const engine::Vec3& from);
+  // True when collectable ore lies close to `from` (restarts the look-out clock).
+  bool NearOre(const engine::Vec3& from);
+  // The point to walk to for `target` inside the character's area, if it has one.
+  bool StandPoint(const engine::GameObject& target, bool block, engine::Vec3& out) const;
+  engine::Vec2 Steer(const engine::Vec3& pos);
 
   engine::WeakRef<engine::GameObject> player_;
   engine::WeakRef<engine::GameObject> target_;
+  bool targetIsBlock_ = false;
+  engine::Vec3 stand_{0};
+
+  engine::Pathfinder* pathfinder_ = nullptr;
+  int region_ = 0;  // the character's connected area on the grid, 0 = unknown
+  engine::Path path_;
+  size_t waypoint_ = 0;
+
   std::vector<engine::Collider*> found_;
+  std::vector<Candidate> candidates_;
   std::vector<engine::WeakRef<engine::GameObject>> skipped_;  // unreachable for now
   float skipClear_ = 0;     // seconds until the skipped list is forgotten
-  float stuckTime_ = 0;     // seconds without progress towards the target
+  float replan_ = 0;        // seconds until the next look-out for ore close by
+  float stuckTime_ = 0;     // seconds without progress
   float sidestep_ = 0;      // seconds left of a sidestep
   float sideSign_ = 1;
-  float targetTime_ = 0;    // seconds spent walking to the current target
+  float targetTime_ = 0;    // seconds spent on the current target without progress
   engine::Vec3 lastPos_{0};
-  double lastHp_ = -1;      // the target's hit points when last seen dropping
+  double lastHp_ = -1;      // the target block's hit points when last seen dropping
   engine::Vec2 held_{0};
 };
 

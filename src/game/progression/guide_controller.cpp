@@ -11,12 +11,17 @@ GuideModel& GuideModel::Instantce() { return GameSession::Current().Singleton<Gu
 
 void GuideController::onSetUp() {
   view = FindView<GuideView>("game/GuideView");
-  if (GameData::Instantce().level == 1) ShowGuideByStep(1);
+  const int level = GameData::Instantce().level;
+  is_show_guide = level >= 1 && level <= 3;
+  if (level == 1) ShowGuideByStep(1);
 }
 
 void GuideController::ShowGuideByStep(int step) {
+  if (!is_show_guide || step == GuideModel::Instantce().guide_step) return;
   current_step = step;
   GuideModel::Instantce().guide_step = step;
+  for (const PassedStep& p : kPassedSteps)
+    if (p.step == step) return ShowGuideByStep(p.next);
 }
 
 }  // namespace game

@@ -12,17 +12,27 @@ class GuideView : public engine::Component {
 class GuideModel {
  public:
   static GuideModel& Instantce();
-  int guide_step = 0;  // the tutorial step shown
+  int guide_step = -1;  // the tutorial step shown; -1 before the first
 };
 
 class GuideController {
  public:
   static GuideController& Instantce();
-  // Finds the view at "game/GuideView".
+  // Finds the view at "game/GuideView". Level 1 shows the guide from step 1; levels 2 and 3
+  // take step requests too.
   void onSetUp();
-  // Moves the tutorial to `step` (no-op for steps without content).
+  // Moves the tutorial to `step`. Ignored while the guide is off and for the step already
+  // shown. A step the game offers no way out of yet passes on at once (kPassedSteps).
   void ShowGuideByStep(int step);
-  int current_step = 0;
+  int current_step = -1;
+  bool is_show_guide = false;
+
+  // Step 3 stops the digging until the pick is upgraded at its station; until the stations
+  // are in the game it would stop it for good, so it passes on to step 4 at once.
+  struct PassedStep {
+    int step, next;
+  };
+  static constexpr PassedStep kPassedSteps[] = {{3, 4}};
 
   GuideView* view = nullptr;
 };

@@ -57,15 +57,18 @@ TEST(WalletTest, ShortValueListIsAnErrorNotACrash) {
   EXPECT_TRUE(log.Contains("only 1 values", engine::LogLevel::Error));
 }
 
-TEST(WalletTest, FourthOre01OnGuideStepTwoMovesTheTutorialOn) {
+TEST(WalletTest, FourthOre01OnGuideStepTwoSendsTheTutorialEvent) {
   WalletFixture f;
+  GuideController::Instantce().is_show_guide = true;
   GuideModel::Instantce().guide_step = 2;
   f.session->analyticsLog().clear();
   for (int i = 0; i < 3; ++i) f.wallet.ChangeOreCurrent({"Ore01"}, {1}, true);
   EXPECT_TRUE(f.session->analyticsLog().empty());
   f.wallet.ChangeOreCurrent({"Ore01"}, {1}, true);
   EXPECT_EQ(f.session->analyticsLog(), std::vector<std::string>{"guide_level1_Ore"});
-  EXPECT_EQ(GuideModel::Instantce().guide_step, 3);
+  EXPECT_NE(GuideModel::Instantce().guide_step, 2) << "the tutorial moved on";
+  f.wallet.ChangeOreCurrent({"Ore01"}, {1}, true);
+  EXPECT_EQ(f.session->analyticsLog().size(), 1u) << "sent once";
 }
 
 TEST(WalletTest, SpecialDropsNeedThirtyBlocksAndThirtySecondsAndStopAtEight) {

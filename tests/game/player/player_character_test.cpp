@@ -123,6 +123,7 @@ TEST(PlayerCharacterTest, SetCanWalkFalseStopsTheBodyAndKeepsItStill) {
 
 TEST(PlayerCharacterTest, ASecondOfWalkingOnGuideStepOneMovesTheGuideOn) {
   CharacterWorld w;
+  GuideController::Instantce().is_show_guide = true;
   GuideController::Instantce().ShowGuideByStep(1);
   w.Seconds(2);  // standing still does not count
   EXPECT_EQ(GuideModel::Instantce().guide_step, 1);
