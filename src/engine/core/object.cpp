@@ -4,23 +4,34 @@
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+// Zero-initialised before any constructor runs, so objects made during static start-up
+// find an empty table rather than an unconstructed one.
+ObjectSlot* gObjectSlots = nullptr;
+uint32_t gObjectSlotCount = 0;
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 
-// Slot 0 stays empty so that a zero id never resolves.
+// Never destroyed: objects that outlive static destruction (held by other statics) still
+// unregister into a valid table.
 struct ObjectDb {
-  std::vector<Slot> slots{Slot{}};
+  std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 stays empty so that a zero id never resolves
   std::vector<uint32_t> freeList;
   size_t live = 0;
 };
 
 ObjectDb& Db() {
-  static ObjectDb db;
-  return db;
+  static ObjectDb* db = new ObjectDb;
+  return *db;
+}
+
+void Publish(ObjectDb& db) {
+  detail::gObjectSlots = db.slots.data();
+  detail::gObjectSlotCount = static_cast<uint32_t>(db.slots.size());
 }
 
 }  // namespace
@@ -34,6 +45,7 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(db.slots.size());
     db.slots.push_back({});
+    Publish(db);
   }
   db.slots[index].object = this;
   id_ = {index, db.slots[index].generation};
@@ -42,20 +54,12 @@ Object::Object() {
 
 Object::~Object() {
   ObjectDb& db = Db();
-  Slot& slot = db.slots[id_.index];
+  ObjectSlot& slot = db.slots[id_.index];
   assert(slot.object == this);
   slot.object = nullptr;
   ++slot.generation;  // every outstanding handle now misses
   db.freeList.push_back(id_.index);
   --db.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-  if (id.index == 0) return nullptr;
-  const ObjectDb& db = Db();
-  if (id.index >= db.slots.size()) return nullptr;
-  const Slot& slot = db.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Db().live; }

@@ -72,6 +72,8 @@ struct TweenManager::Core {
     std::function<void()> callback;
     bool fired = false;
   };
+  // The transform tweens are built in, so that they need no callbacks of their own.
+  enum class Kind : uint8_t { Custom, Position, LocalPosition, Scale, LocalRotation, Jump };
 
   uint64_t id = 0;
   ObjectId target;
@@ -88,13 +90,27 @@ struct TweenManager::Core {
   bool ended = false;       // killed or completed: removed at the end of the update
   bool childDone = false;   // as a sequence child: its completion callback ran
   bool isSequence = false;
-  std::function<void()> begin;
+  Kind kind = Kind::Custom;
+  Transform* transform = nullptr;  // built-in kinds; alive while the target is
+  Vec3 from{0}, to{0};
+  Quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
+  float power = 0;
+  int jumps = 1;
+  std::function<void()> begin;     // Custom only
   std::function<void(float)> apply;
   std::function<void()> onComplete;
   std::function<void()> onUpdate;
   std::vector<Entry> entries;
   float cursor = 0;     // end of the timeline so far
   float lastStart = 0;  // start of the last appended element (for Join)
+
+  // Back to a fresh tween, keeping the capacity of its timeline.
+  void Reset() {
+    std::vector<Entry> e = std::move(entries);
+    e.clear();
+    *this = Core{};
+    entries = std::move(e);
+  }
 
   bool TargetGone() const { return target && !Object::Resolve(target); }
 
@@ -106,15 +122,48 @@ struct TweenManager::Core {
     return end;
   }
 
+  void Begin() {
+    switch (kind) {
+      case Kind::Custom:
+        if (begin) begin();
+        break;
+      case Kind::Position:
+      case Kind::Jump: from = transform->position(); break;
+      case Kind::LocalPosition: from = transform->localPosition(); break;
+      case Kind::Scale: from = transform->localScale(); break;
+      case Kind::LocalRotation: fromRot = transform->localRotation(); break;
+    }
+  }
+
+  void Apply(float e) {
+    switch (kind) {
+      case Kind::Custom:
+        if (apply) apply(e);
+        break;
+      case Kind::Position: transform->SetPosition(from + (to - from) * e); break;
+      case Kind::LocalPosition: transform->SetLocalPosition(from + (to - from) * e); break;
+      case Kind::Scale: transform->SetLocalScale(from + (to - from) * e); break;
+      case Kind::LocalRotation: transform->SetLocalRotation(glm::slerp(fromRot, toRot, e)); break;
+      case Kind::Jump: {
+        Vec3 p = from + (to - from) * e;
+        const float phase = e * static_cast<float>(jumps);
+        const float frac = e >= 1 ? 0.f : phase - std::floor(phase);
+        p.y += power * 4 * frac * (1 - frac);
+        transform->SetPosition(p);
+        break;
+      }
+    }
+  }
+
   // Puts the tween at `local` seconds into one loop (0..Span()).
   void Seek(float local) {
     if (!isSequence) {
       if (!begun) {
         begun = true;
-        if (begin) begin();
+        Begin();
       }
       float t = duration > 0 ? Clamp01(local / duration) : 1.f;
-      if (apply) apply(Evaluate(ease, t));
+      Apply(Evaluate(ease, t));
       return;
     }
     for (size_t i = 0; i < entries.size() && !ended; ++i) {
@@ -122,8 +171,11 @@ struct TweenManager::Core {
       if (!e.tween) {
         if (!e.fired && local + 1e-6f >= e.at) {
           e.fired = true;
-          auto cb = e.callback;  // the callback may kill this sequence
+          // Held aside while it runs: the callback may add to this timeline (and move the
+          // entries); it goes back for the next loop.
+          std::function<void()> cb = std::move(e.callback);
           if (cb) cb();
+          if (i < entries.size() && !entries[i].tween && !entries[i].callback) entries[i].callback = std::move(cb);
         }
         continue;
       }
@@ -151,104 +203,131 @@ struct TweenManager::Core {
       }
     }
   }
-};
 
-namespace {
-void ForgetIds(std::unordered_map<uint64_t, TweenManager::Core*>& byId, const TweenManager::Core& c) {
-  byId.erase(c.id);
-  for (auto& e : c.entries)
-    if (e.tween) ForgetIds(byId, *e.tween);
-}
-}  // namespace
+  // Ends the tween and runs its completion callback once. The callback is moved out first:
+  // it may reach this tween again (set a new callback, kill it).
+  void Complete() {
+    ended = true;
+    if (!onComplete) return;
+    std::function<void()> done = std::move(onComplete);
+    onComplete = nullptr;
+    done();
+  }
+};
 
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
 TweenManager::Core* TweenManager::Find(uint64_t id) const {
-  auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  const uint64_t slot = (id & 0xffffffffu) - 1;
+  if (id == 0 || slot >= slots_.size()) return nullptr;
+  Core* c = slots_[static_cast<size_t>(slot)].core;
+  return c && c->id == id ? c : nullptr;
+}
+
+std::unique_ptr<TweenManager::Core> TweenManager::Acquire() {
+  if (spare_.empty()) return std::make_unique<Core>();
+  std::unique_ptr<Core> c = std::move(spare_.back());
+  spare_.pop_back();
+  return c;
 }
 
 TweenRef TweenManager::Add(std::unique_ptr<Core> core) {
-  core->id = ++nextId_;
-  byId_[core->id] = core.get();
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[slot];
+  s.core = core.get();
+  core->id = (static_cast<uint64_t>(++s.generation) << 32) | (static_cast<uint64_t>(slot) + 1);
   uint64_t id = core->id;
   (updating_ ? added_ : running_).push_back(std::move(core));
   return TweenRef(this, id);
 }
 
+void TweenManager::Forget(const Core& c) {
+  const uint64_t slot = (c.id & 0xffffffffu) - 1;
+  if (c.id != 0 && slot < slots_.size() && slots_[static_cast<size_t>(slot)].core == &c) {
+    slots_[static_cast<size_t>(slot)].core = nullptr;
+    freeSlots_.push_back(static_cast<uint32_t>(slot));
+  }
+  for (auto& e : c.entries)
+    if (e.tween) Forget(*e.tween);
+}
+
+void TweenManager::Release(std::unique_ptr<Core> core) {
+  if (!core) return;
+  Forget(*core);
+  for (auto& e : core->entries)
+    if (e.tween) Release(std::move(e.tween));
+  core->Reset();
+  spare_.push_back(std::move(core));
+}
+
+void TweenManager::RemoveEnded() {
+  if (busy_ > 0) return;
+  for (auto* list : {&running_, &added_})
+    std::erase_if(*list, [this](std::unique_ptr<Core>& c) {
+      if (c && !c->ended) return false;
+      Release(std::move(c));
+      return true;
+    });
+}
+
 // --- builders --------------------------------------------------------------------
 
 namespace {
-struct Lerp3 {
-  Vec3 from, to;
-  Vec3 at(float e) const { return from + (to - from) * e; }
-};
+using Kind = TweenManager::Core::Kind;
 }  // namespace
 
-// A tween of one Vec3 property of a transform, from its value at start to `to`.
-template <class Get, class Set>
-std::unique_ptr<TweenManager::Core> VectorTween(Transform& t, const Vec3& to, float duration, Get get, Set set) {
-  auto c = std::make_unique<TweenManager::Core>();
-  auto state = std::make_shared<Lerp3>(Lerp3{{}, to});
-  Transform* tr = &t;
+// A built-in tween of one property of a transform, from its value at start to `to`.
+static std::unique_ptr<TweenManager::Core> TransformTween(std::unique_ptr<TweenManager::Core> c, Kind kind,
+                                                         Transform& t, float duration) {
+  c->kind = kind;
+  c->transform = &t;
   c->target = t.gameObject().id();
   c->duration = duration;
-  c->begin = [tr, state, get] { state->from = get(*tr); };
-  c->apply = [tr, state, set](float e) { set(*tr, state->at(e)); };
   return c;
 }
 
 TweenRef TweenManager::Move(Transform& t, const Vec3& to, float duration) {
-  return Add(VectorTween(
-      t, to, duration, [](Transform& x) { return x.position(); }, [](Transform& x, Vec3 v) { x.SetPosition(v); }));
+  auto c = TransformTween(Acquire(), Kind::Position, t, duration);
+  c->to = to;
+  return Add(std::move(c));
 }
 
 TweenRef TweenManager::LocalMove(Transform& t, const Vec3& to, float duration) {
-  return Add(VectorTween(
-      t, to, duration, [](Transform& x) { return x.localPosition(); },
-      [](Transform& x, Vec3 v) { x.SetLocalPosition(v); }));
+  auto c = TransformTween(Acquire(), Kind::LocalPosition, t, duration);
+  c->to = to;
+  return Add(std::move(c));
 }
 
 TweenRef TweenManager::Scale(Transform& t, const Vec3& to, float duration) {
-  return Add(VectorTween(
-      t, to, duration, [](Transform& x) { return x.localScale(); }, [](Transform& x, Vec3 v) { x.SetLocalScale(v); }));
+  auto c = TransformTween(Acquire(), Kind::Scale, t, duration);
+  c->to = to;
+  return Add(std::move(c));
 }
 
 TweenRef TweenManager::LocalRotate(Transform& t, const Vec3& eulerDegrees, float duration) {
-  auto c = std::make_unique<Core>();
-  struct R {
-    Quat from, to;
-  };
-  auto state = std::make_shared<R>(R{{1, 0, 0, 0}, EulerToQuat(eulerDegrees)});
-  Transform* tr = &t;
-  c->target = t.gameObject().id();
-  c->duration = duration;
-  c->begin = [tr, state] { state->from = tr->localRotation(); };
-  c->apply = [tr, state](float e) { tr->SetLocalRotation(glm::slerp(state->from, state->to, e)); };
+  auto c = TransformTween(Acquire(), Kind::LocalRotation, t, duration);
+  c->toRot = EulerToQuat(eulerDegrees);
   return Add(std::move(c));
 }
 
 TweenRef TweenManager::Jump(Transform& t, const Vec3& to, float power, int numJumps, float duration) {
-  auto c = std::make_unique<Core>();
-  auto state = std::make_shared<Lerp3>(Lerp3{{}, to});
-  Transform* tr = &t;
-  int jumps = std::max(1, numJumps);
-  c->target = t.gameObject().id();
-  c->duration = duration;
-  c->begin = [tr, state] { state->from = tr->position(); };
-  c->apply = [tr, state, power, jumps](float e) {
-    Vec3 p = state->at(e);
-    float phase = e * static_cast<float>(jumps);
-    float frac = e >= 1 ? 0.f : phase - std::floor(phase);
-    p.y += power * 4 * frac * (1 - frac);
-    tr->SetPosition(p);
-  };
+  auto c = TransformTween(Acquire(), Kind::Jump, t, duration);
+  c->to = to;
+  c->power = power;
+  c->jumps = std::max(1, numJumps);
   return Add(std::move(c));
 }
 
 TweenRef TweenManager::Path(Transform& t, std::vector<Vec3> waypoints, float duration) {
-  auto c = std::make_unique<Core>();
+  auto c = Acquire();
   struct P {
     std::vector<Vec3> points;
     std::vector<float> cumulative;
@@ -283,7 +362,7 @@ TweenRef TweenManager::Path(Transform& t, std::vector<Vec3> waypoints, float dur
 
 TweenRef TweenManager::Float(const Object* target, float from, float to, float duration,
                              std::function<void(float)> set) {
-  auto c = std::make_unique<Core>();
+  auto c = Acquire();
   if (target) c->target = target->id();
   c->duration = duration;
   c->apply = [from, to, set = std::move(set)](float e) {
@@ -294,7 +373,7 @@ TweenRef TweenManager::Float(const Object* target, float from, float to, float d
 
 TweenRef TweenManager::Color(const Object* target, std::function<engine::Color()> get,
                              std::function<void(engine::Color)> set, engine::Color to, float duration) {
-  auto c = std::make_unique<Core>();
+  auto c = Acquire();
   auto from = std::make_shared<engine::Color>();
   if (target) c->target = target->id();
   c->duration = duration;
@@ -310,7 +389,7 @@ TweenRef TweenManager::Color(const Object* target, std::function<engine::Color()
 
 TweenRef TweenManager::Fade(const Object* target, std::function<engine::Color()> get,
                             std::function<void(engine::Color)> set, float alpha, float duration) {
-  auto c = std::make_unique<Core>();
+  auto c = Acquire();
   auto from = std::make_shared<engine::Color>();
   if (target) c->target = target->id();
   c->duration = duration;
@@ -327,7 +406,7 @@ TweenRef TweenManager::Fade(const Object* target, std::function<engine::Color()>
 }
 
 SequenceRef TweenManager::Sequence() {
-  auto c = std::make_unique<Core>();
+  auto c = Acquire();
   c->isSequence = true;
   c->ease = Ease::Linear;
   TweenRef r = Add(std::move(c));
@@ -338,6 +417,7 @@ SequenceRef TweenManager::Sequence() {
 
 void TweenManager::Update(float dt, float unscaledDt) {
   updating_ = true;
+  ++busy_;
   for (size_t i = 0; i < running_.size(); ++i) {
     Core* c = running_[i].get();
     if (!c || c->ended) continue;
@@ -368,33 +448,27 @@ void TweenManager::Update(float dt, float unscaledDt) {
     c->Seek(c->reversed ? span - local : local);
     if (c->ended) continue;
     if (c->onUpdate) c->onUpdate();
-    if (c->elapsed >= span && !c->ended) {
-      c->ended = true;
-      if (c->onComplete) {
-        auto done = c->onComplete;
-        done();
-      }
-    }
+    if (c->elapsed >= span && !c->ended) c->Complete();
   }
   updating_ = false;
-  // Retire ended tweens (and the children they own), then take in the new ones.
-  std::erase_if(running_, [this](std::unique_ptr<Core>& c) {
-    if (c && !c->ended) return false;
-    if (c) ForgetIds(byId_, *c);
-    return true;
-  });
+  --busy_;
+  // Retire ended tweens (and the children they own) to the pool, then take in the new ones.
+  RemoveEnded();
   for (auto& c : added_) running_.push_back(std::move(c));
   added_.clear();
 }
 
 int TweenManager::Kill(const Object& target, bool complete) {
   int n = 0;
+  ++busy_;  // completion callbacks may add or kill tweens while the lists are walked
   for (auto* list : {&running_, &added_})
-    for (auto& c : *list)
-      if (c && !c->ended && c->target == target.id()) {
+    for (size_t i = 0; i < list->size(); ++i)
+      if (Core* c = (*list)[i].get(); c && !c->ended && c->target == target.id()) {
         TweenRef(this, c->id).Kill(complete);
         ++n;
       }
+  --busy_;
+  RemoveEnded();
   return n;
 }
 
@@ -402,11 +476,7 @@ void TweenManager::KillAll() {
   for (auto* list : {&running_, &added_})
     for (auto& c : *list)
       if (c) c->ended = true;
-  if (!updating_) {
-    running_.clear();
-    added_.clear();
-    byId_.clear();
-  }
+  RemoveEnded();
 }
 
 size_t TweenManager::ActiveCount() const {
@@ -459,26 +529,15 @@ void TweenRef::Kill(bool complete) {
   auto* c = mgr_ ? mgr_->Find(id_) : nullptr;
   if (!c || c->ended) return;
   if (complete && !c->TargetGone()) {
+    ++mgr_->busy_;
     float span = c->Span();
     c->Seek(c->reversed ? 0.f : span);
-    if (!c->ended) {
-      c->ended = true;
-      if (c->onComplete) {
-        auto done = c->onComplete;
-        done();
-      }
-    }
+    if (!c->ended) c->Complete();
+    --mgr_->busy_;
   }
   c->ended = true;
-  if (!mgr_->updating_) {
-    // Outside an update the tween can go at once.
-    for (auto* list : {&mgr_->running_, &mgr_->added_})
-      std::erase_if(*list, [&](std::unique_ptr<TweenManager::Core>& p) {
-        if (p.get() != c) return false;
-        ForgetIds(mgr_->byId_, *c);
-        return true;
-      });
-  }
+  // Outside an update (and its callbacks) the tween can go at once.
+  mgr_->RemoveEnded();
 }
 
 // --- sequences ----------------------------------------------------------------------

@@ -55,6 +55,8 @@ struct World::Internals {
 
   World& world;
   std::vector<TaskEntry> tasks_;
+  std::vector<detail::TaskHandle> dead_;  // Sweep's scratch, kept for its capacity
+  bool sweeping_ = false;
   std::vector<InvokeEntry> invokes_;
   TaskId nextTask_ = 0;
   int running_ = 0;  // > 0 while tasks are being resumed: stops are swept afterwards

@@ -1,5 +1,11 @@
 // Timed tasks (coroutines owned by components) and delayed calls by name.
+//
+//   frame memory   TaskFrameAllocate / TaskFrameFree: the free lists behind coroutine frames
+//   tasks          start, stop, step, sweep
+//   delayed calls  Invoke, InvokeRepeating, cancel, run
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "engine/log.h"
 #include "world_internals.h"
@@ -9,6 +15,49 @@ namespace engine {
 using detail::TaskHandle;
 using detail::TaskPromise;
 using detail::WaitKind;
+
+// --- frame memory --------------------------------------------------------------
+
+namespace detail {
+namespace {
+// Size classes of 64 bytes up to 2 KiB: a coroutine frame holds its arguments and the locals
+// that live across a suspension, a few hundred bytes for the tasks of the game.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;
+struct FreeBlock {
+  FreeBlock* next;
+};
+thread_local FreeBlock* tFreeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
+}  // namespace
+
+// Under AddressSanitizer frames go straight to the heap, so a use after the end is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+void* TaskFrameAllocate(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+  if (FreeBlock* b = tFreeFrames[c]) {
+    tFreeFrames[c] = b->next;
+    return b;
+  }
+  return ::operator new((c + 1) * kFrameGrain);
+}
+
+void TaskFrameFree(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  const std::size_t c = FrameClass(size);
+  if (!kPoolFrames || c >= kFrameClasses) return ::operator delete(p);
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = tFreeFrames[c];
+  tFreeFrames[c] = b;
+}
+}  // namespace detail
 
 // --- tasks -------------------------------------------------------------------
 
@@ -117,13 +166,17 @@ void World::Internals::RunTasks(Phase phase) {
 }
 
 void World::Internals::Sweep() {
-  // Destroying a frame can release handles and run destructors, never task code.
-  std::vector<TaskHandle> dead;
+  // Destroying a frame can release handles and run destructors, never task code. A stop
+  // from such a destructor is swept by the next pass (the scratch list is in use).
+  if (sweeping_) return;
+  sweeping_ = true;
   std::erase_if(tasks_, [&](TaskEntry& t) {
-    if (t.stopped) dead.push_back(t.handle);
+    if (t.stopped) dead_.push_back(t.handle);
     return t.stopped;
   });
-  for (TaskHandle h : dead) h.destroy();
+  for (TaskHandle h : dead_) h.destroy();
+  dead_.clear();
+  sweeping_ = false;
 }
 
 // --- delayed calls -------------------------------------------------------------
@@ -173,9 +226,12 @@ void World::Internals::RunInvokes() {
 }
 
 void World::Internals::Clear() {
-  for (auto& t : tasks_) t.stopped = true;
   running_ = 0;
-  Sweep();
+  // A frame's destructors may stop (or start) tasks while the sweep runs: go again.
+  for (int pass = 0; pass < 8 && !tasks_.empty(); ++pass) {
+    for (auto& t : tasks_) t.stopped = true;
+    Sweep();
+  }
   invokes_.clear();
 }
 

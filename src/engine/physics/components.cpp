@@ -34,7 +34,12 @@ Collider::~Collider() {
   if (physics_) physics_->RemoveCollider(*this, true);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get(world()).AddCollider(*this); }
+// Systems live as long as their world: look the collision world up once, not on every
+// activation of a pooled object.
+void Collider::OnEnable() {
+  if (!home_) home_ = &PhysicsWorld::Get(world());
+  home_->AddCollider(*this);
+}
 
 void Collider::OnDisable() {
   if (physics_) physics_->RemoveCollider(*this, false);

@@ -198,12 +198,19 @@ Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const { return impl_->proxies
 
 namespace {
 
-// The registered body nearest up the hierarchy (own object first).
-Rigidbody* FindBody(const GameObject& obj) {
-  for (const Transform* t = &obj.transform(); t; t = t->parent())
-    for (const auto& comp : t->gameObject().components())
+// The registered body nearest up the hierarchy (own object first). Bodies are few and
+// static colliders many (every block), so an object's components are only searched when
+// a registered body sits on it.
+Rigidbody* FindBody(const std::vector<Rigidbody*>& bodies, const GameObject& obj) {
+  if (bodies.empty()) return nullptr;
+  for (const Transform* t = &obj.transform(); t; t = t->parent()) {
+    const GameObject& o = t->gameObject();
+    if (std::none_of(bodies.begin(), bodies.end(), [&o](const Rigidbody* rb) { return &rb->gameObject() == &o; }))
+      continue;
+    for (const auto& comp : o.components())
       if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->inWorld() && rb->isActiveAndEnabled())
         return rb;
+  }
   return nullptr;
 }
 
@@ -231,7 +238,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.physics_ = this;
   c.proxy_ = idx;
   ++m.liveColliders;
-  Attach(idx, FindBody(c.gameObject()));
+  Attach(idx, FindBody(m.bodies, c.gameObject()));
   m.ReadComponent(idx);
   m.Sync(idx);
   // Read again before the next step or query: pooled objects are often placed just after
@@ -325,7 +332,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.gameObject().GetComponentsInChildren<Collider>(m.colliderScratch);
   for (Collider* c : m.colliderScratch) {
     if (c->physics_ != this) continue;
-    Rigidbody* body = FindBody(c->gameObject());
+    Rigidbody* body = FindBody(m.bodies, c->gameObject());
     if (m.proxies[c->proxy_].body == body) continue;
     Detach(c->proxy_);
     Attach(c->proxy_, body);
@@ -348,7 +355,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool quiet) {
     m.proxies[idx].body = nullptr;
     m.hot[idx].hasBody = false;
     m.proxies[idx].staticSlot = Impl::kNone;
-    Rigidbody* next = quiet ? nullptr : FindBody(*m.proxies[idx].object);
+    Rigidbody* next = quiet ? nullptr : FindBody(m.bodies, *m.proxies[idx].object);
     Attach(idx, next);
     m.MarkDirty(idx);
   }

@@ -72,26 +72,33 @@ void SpatialHash::Grow() {
   }
 }
 
-void SpatialHash::Add(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills) {
+void SpatialHash::Add(Cell& c, uint32_t item) {
   if (c.count < kInline) {
     c.items[c.count++] = item;
     return;
   }
   if (c.spill == kNoSpill) {
-    c.spill = static_cast<uint32_t>(spills.size());
-    spills.emplace_back();
+    // Spills are recycled between cells: ore piling up where the character walks moves
+    // from cell to cell and should not allocate each time.
+    if (!freeSpills_.empty()) {
+      c.spill = freeSpills_.back();
+      freeSpills_.pop_back();
+    } else {
+      c.spill = static_cast<uint32_t>(spills_.size());
+      spills_.emplace_back().reserve(kInline);
+    }
   }
-  spills[c.spill].push_back(item);
+  spills_[c.spill].push_back(item);
   ++c.count;
 }
 
-void SpatialHash::Take(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills) {
+void SpatialHash::Take(Cell& c, uint32_t item) {
   // Find it, then fill the hole with the last item (from the spill when there is one).
   uint32_t* slot = nullptr;
   const uint32_t n = c.count < kInline ? c.count : kInline;
   for (uint32_t i = 0; i < n && !slot; ++i)
     if (c.items[i] == item) slot = &c.items[i];
-  std::vector<uint32_t>* spill = c.count > kInline ? &spills[c.spill] : nullptr;
+  std::vector<uint32_t>* spill = c.count > kInline ? &spills_[c.spill] : nullptr;
   if (!slot && spill)
     for (uint32_t& v : *spill)
       if (v == item) {
@@ -103,6 +110,10 @@ void SpatialHash::Take(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>
   if (spill) {
     *slot = spill->back();
     spill->pop_back();
+    if (spill->empty()) {  // back to its inline items: the spill (and its capacity) is free
+      freeSpills_.push_back(c.spill);
+      c.spill = kNoSpill;
+    }
   } else {
     *slot = c.items[c.count - 1];
   }
@@ -116,7 +127,7 @@ void SpatialHash::Insert(uint32_t item, const Range& r) {
   }
   for (int x = r.lo[0]; x <= r.hi[0]; ++x)
     for (int y = r.lo[1]; y <= r.hi[1]; ++y)
-      for (int z = r.lo[2]; z <= r.hi[2]; ++z) Add(FindOrAdd(Key(x, y, z)), item, spills_);
+      for (int z = r.lo[2]; z <= r.hi[2]; ++z) Add(FindOrAdd(Key(x, y, z)), item);
 }
 
 void SpatialHash::Remove(uint32_t item, const Range& r) {
@@ -133,7 +144,7 @@ void SpatialHash::Remove(uint32_t item, const Range& r) {
       for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
         Cell* c = Find(Key(x, y, z));
         assert(c);
-        if (c) Take(*c, item, spills_);
+        if (c) Take(*c, item);
       }
 }
 

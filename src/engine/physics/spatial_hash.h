@@ -5,8 +5,9 @@
 // (bounds are half-open for placement, so two boxes that only touch need not share a cell).
 // Items spanning more than kOversizeCells cells (grounds, long walls) go to one list that
 // every visit walks instead. A cell is one cache line holding its first items; a crowded
-// cell spills the rest into a vector. Cells are never freed (their spill vectors keep their
-// capacity), so moving items around a visited area allocates nothing.
+// cell spills the rest into a vector. Cells are never freed, and a spill that empties goes
+// back to a free list with its capacity for the next crowded cell, so moving items around
+// allocates nothing once the busiest crowd has been seen.
 #pragma once
 
 #include <cstdint>
@@ -115,8 +116,8 @@ class SpatialHash {
   Cell* Find(uint64_t key) { return const_cast<Cell*>(std::as_const(*this).Find(key)); }
   Cell& FindOrAdd(uint64_t key);
   void Grow();
-  static void Add(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills);
-  static void Take(Cell& c, uint32_t item, std::vector<std::vector<uint32_t>>& spills);
+  void Add(Cell& c, uint32_t item);
+  void Take(Cell& c, uint32_t item);
 
   float cellSize_;
   float inv_;
@@ -126,6 +127,7 @@ class SpatialHash {
   size_t used_ = 0;  // cells ever created (they stay, keeping their spill capacity)
   std::vector<Cell> table_;
   std::vector<std::vector<uint32_t>> spills_;
+  std::vector<uint32_t> freeSpills_;  // spills no cell uses now
   std::vector<uint32_t> oversize_;
 };
 

@@ -1,6 +1,7 @@
 // The render registry and the small scene components: MeshRenderer, AddPart,
 // DirectionalLight, Outline, RenderSettings access.
 #include <cassert>
+#include <cstring>
 
 #include "engine/game_object.h"
 #include "engine/world.h"
@@ -34,14 +35,106 @@ void RenderRegistry::Rebind(MeshRenderer& r) {
   r.batch_ = next;
 }
 
+namespace {
+
+bool ColourBits(const Color& c, uint32_t* out) {
+  const float v[4] = {c.r, c.g, c.b, c.a};
+  for (int i = 0; i < 4; ++i) {
+    if (v[i] != v[i]) return false;
+    const float f = v[i] == 0 ? 0.f : v[i];  // -0 == 0
+    std::memcpy(&out[i], &f, sizeof f);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RenderRegistry::KeyOf(const Mesh* mesh, const Material& material, BatchKey& out) {
+  out.mesh = mesh;
+  out.texture = material.texture.get();
+  out.flags = material.flags;
+  return ColourBits(material.color, out.colour) && ColourBits(material.emissive, out.colour + 4);
+}
+
+size_t RenderRegistry::BatchKeyHash::operator()(const BatchKey& k) const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+    h ^= h >> 29;
+  };
+  mix(reinterpret_cast<uintptr_t>(k.mesh));
+  mix(reinterpret_cast<uintptr_t>(k.texture));
+  for (uint32_t c : k.colour) mix(c);
+  mix(k.flags);
+  return static_cast<size_t>(h);
+}
+
+int RenderRegistry::FindIndexed(const BatchKey& key) const {
+  if (index_.empty()) return -1;
+  const size_t mask = index_.size() - 1;
+  for (size_t i = BatchKeyHash{}(key) & mask;; i = (i + 1) & mask) {
+    const IndexSlot& s = index_[i];
+    if (s.batch < 0) return -1;
+    if (s.key == key) return s.batch;
+  }
+}
+
+void RenderRegistry::AddIndexed(const BatchKey& key, int batch) {
+  if ((indexed_ + 1) * 2 > index_.size()) {
+    std::vector<IndexSlot> old(index_.empty() ? 64 : index_.size() * 2);
+    old.swap(index_);
+    indexed_ = 0;
+    for (const IndexSlot& s : old)
+      if (s.batch >= 0) AddIndexed(s.key, s.batch);
+  }
+  const size_t mask = index_.size() - 1;
+  size_t i = BatchKeyHash{}(key) & mask;
+  while (index_[i].batch >= 0) i = (i + 1) & mask;
+  index_[i] = IndexSlot{key, batch};
+  ++indexed_;
+}
+
+void RenderRegistry::RemoveIndexed(const BatchKey& key) {
+  if (index_.empty()) return;
+  const size_t mask = index_.size() - 1;
+  size_t i = BatchKeyHash{}(key) & mask;
+  for (;; i = (i + 1) & mask) {
+    if (index_[i].batch < 0) return;
+    if (index_[i].key == key) break;
+  }
+  // Backward shift: pull later members of the probe run into the hole, so lookups never
+  // need tombstones.
+  for (size_t j = (i + 1) & mask; index_[j].batch >= 0; j = (j + 1) & mask) {
+    const size_t home = BatchKeyHash{}(index_[j].key) & mask;
+    const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (between) continue;  // already as close to home as it can be
+    index_[i] = index_[j];
+    i = j;
+  }
+  index_[i].batch = -1;
+  --indexed_;
+}
+
 int RenderRegistry::AcquireBatch(const std::shared_ptr<const Mesh>& mesh, const Material& material) {
-  // Few distinct pairs exist at a time (shapes x materials), so a linear scan on change is
-  // cheaper than keeping a hash of materials.
-  for (size_t i = 0; i < batches_.size(); ++i) {
-    Batch& b = batches_[i];
+  // At most one live batch per equal pair: a pair that exists is always joined.
+  for (const int r : recent_) {
+    if (r < 0) continue;
+    Batch& b = batches_[static_cast<size_t>(r)];
     if (b.users > 0 && b.mesh == mesh && b.material == material) {
       ++b.users;
-      return static_cast<int>(i);
+      return r;
+    }
+  }
+  BatchKey key;
+  const bool indexed = KeyOf(mesh.get(), material, key);
+  if (indexed) {
+    if (const int found = FindIndexed(key); found >= 0) {
+      Batch& b = batches_[static_cast<size_t>(found)];
+      assert(b.users > 0 && b.mesh == mesh && b.material == material);
+      ++b.users;
+      NoteRecent(found);
+      return found;
     }
   }
   int index;
@@ -52,7 +145,9 @@ int RenderRegistry::AcquireBatch(const std::shared_ptr<const Mesh>& mesh, const 
     index = static_cast<int>(batches_.size());
     batches_.emplace_back();
   }
-  batches_[index] = Batch{mesh, material, 1};
+  batches_[static_cast<size_t>(index)] = Batch{mesh, material, 1};
+  NoteRecent(index);
+  if (indexed) AddIndexed(key, index);
   return index;
 }
 
@@ -60,6 +155,8 @@ void RenderRegistry::ReleaseBatch(int batch) {
   Batch& b = batches_[static_cast<size_t>(batch)];
   assert(b.users > 0);
   if (--b.users == 0) {
+    BatchKey key;
+    if (KeyOf(b.mesh.get(), b.material, key)) RemoveIndexed(key);
     b = Batch{};  // drops the mesh and texture references
     freeBatches_.push_back(batch);
   }
@@ -100,7 +197,12 @@ Bounds MeshRenderer::worldBounds() const {
   return mesh_->bounds().Transformed(m);
 }
 
-void MeshRenderer::OnEnable() { RenderRegistry::Of(world()).Register(*this); }
+// Systems live as long as their world, so the registry found once stays valid: pooled
+// renderers switch on and off thousands of times per level.
+void MeshRenderer::OnEnable() {
+  if (!home_) home_ = &RenderRegistry::Of(world());
+  home_->Register(*this);
+}
 void MeshRenderer::OnDisable() {
   if (registry_) registry_->Unregister(*this);
 }

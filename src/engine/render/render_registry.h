@@ -6,6 +6,8 @@
 // Internal to the engine: the window front end includes it; game code uses render.h.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,22 @@ class RenderRegistry final : public WorldSystem {
     c.slot_ = -1;
     c.registry_ = nullptr;
   }
+  // A live (mesh, material) pair as a hashable value: pointers and colour bits, with -0
+  // read as 0 so that keys are equal exactly when Material::operator== says so.
+  struct BatchKey {
+    const Mesh* mesh = nullptr;
+    const TextureImage* texture = nullptr;
+    uint32_t colour[8] = {};
+    uint8_t flags = 0;
+    bool operator==(const BatchKey&) const = default;
+  };
+  struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const;
+  };
+  // False for a material with a NaN channel: it equals nothing, not even itself, so it gets
+  // a batch of its own every time and is never indexed.
+  static bool KeyOf(const Mesh* mesh, const Material& material, BatchKey& out);
+
   int AcquireBatch(const std::shared_ptr<const Mesh>& mesh, const Material& material);
   void ReleaseBatch(int batch);
 
@@ -85,6 +103,25 @@ class RenderRegistry final : public WorldSystem {
   std::vector<ParticleSystem*> particles_;
   std::vector<Batch> batches_;
   std::vector<int> freeBatches_;
+  // Live batches by pair: a pool refill registers tens of thousands of renderers, and a scan
+  // of every batch per renderer grew with the number of ore kinds on screen. Open addressing
+  // with linear probing in one array, so that a pair coming and going (a block's damaged look
+  // swapped in and out) allocates nothing.
+  struct IndexSlot {
+    BatchKey key;
+    int batch = -1;  // -1: empty
+  };
+  int FindIndexed(const BatchKey& key) const;  // the batch, or -1
+  void AddIndexed(const BatchKey& key, int batch);
+  void RemoveIndexed(const BatchKey& key);
+  std::vector<IndexSlot> index_;  // size 0 or a power of two, at most half full
+  size_t indexed_ = 0;
+  // The batches joined last, tried before the index: a level's blocks come in runs of one
+  // ore, so most renderers join one of these (a live equal batch is the pair's only one).
+  void NoteRecent(int batch) { recent_[nextRecent_++ % kRecent] = batch; }
+  static constexpr size_t kRecent = 8;
+  int recent_[kRecent] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  size_t nextRecent_ = 0;
 };
 
 }  // namespace engine

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -69,6 +71,21 @@ engine::Transform* TransformOf(const MapView::ObjectRef& ref) {
 
 // The start line: five units in front of the nearest row of cells.
 float StartLineZ(int height) { return -(height - 1) * 0.5f - 2.f - 3.f; }
+
+// "MiningBlock" + column + line, e.g. "MiningBlock-3-12", without a heap string per block.
+struct BlockName {
+  char text[48];
+  size_t size;
+  BlockName(int colum, int line) {
+    constexpr std::string_view kPrefix = "MiningBlock";
+    std::memcpy(text, kPrefix.data(), kPrefix.size());
+    char* end = text + sizeof text;
+    char* p = std::to_chars(text + kPrefix.size(), end, colum).ptr;
+    p = std::to_chars(p, end, line).ptr;
+    size = static_cast<size_t>(p - text);
+  }
+  operator std::string_view() const { return {text, size}; }
+};
 
 bool Contains(const std::vector<std::string>& list, const std::string& id) {
   return std::find(list.begin(), list.end(), id) != list.end();
@@ -356,12 +373,14 @@ void MapView::setBlockByNum(int code, int line, int colum, int /*width*/, int /*
   GameObject* box = blockBox.Get();
   if (!box) return;
   const std::string ore = OreIdOfCode(code);
-  GameData::Instantce().SetLevelOreList(ore);
+  // Rows hold runs of one ore: the list already ends with it, so the search can be skipped.
+  GameData& data = GameData::Instantce();
+  if (data.level_ore_list.empty() || data.level_ore_list.back() != ore) data.SetLevelOreList(ore);
   const Vec3 at(static_cast<float>(colum), 0, static_cast<float>(line));
   MiningBlock* block = MiningBlock::GetMiningBlock(ore, at, 1, blockObj, &box->transform(), 0);
   if (!block) return;
   GameObject& obj = block->gameObject();
-  obj.SetName("MiningBlock" + std::to_string(colum) + std::to_string(line));
+  obj.SetName(BlockName(colum, line));
   obj.SetActive(true);
   obj.transform().SetParent(&box->transform(), false);
   obj.transform().SetLocalPosition(at);

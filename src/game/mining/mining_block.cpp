@@ -10,6 +10,8 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -59,6 +61,37 @@ void AppendFixed1(std::string& out, float v) {
   char buf[48];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
   out.append(buf, r.ptr);
+}
+
+// OreMaterial with good colours kept by their text (a small direct-mapped table): a level
+// sets up ten thousand blocks from a handful of colours. A bad colour is never kept, so its
+// warning is still logged on every use.
+engine::Material LookMaterial(std::string_view colour, std::string_view ore, std::string_view field) {
+  struct Kept {
+    char text[8] = {};
+    engine::Material material;
+  };
+  static Kept kept[16];
+  constexpr size_t kLen = 7;  // "#RRGGBB"
+  if (colour.size() != kLen) return OreMaterial(colour, ore, field);
+  // Direct-mapped by the last two hex digits, which differ between most palette colours.
+  Kept& slot = kept[(static_cast<unsigned char>(colour[5]) * 31u + static_cast<unsigned char>(colour[6])) %
+                    std::size(kept)];
+  if (slot.text[0] == '#' && std::memcmp(slot.text, colour.data(), kLen) == 0) return slot.material;
+  engine::Color c;
+  if (!ParseOreColour(colour, &c)) return OreMaterial(colour, ore, field);
+  std::memcpy(slot.text, colour.data(), kLen);
+  slot.material = engine::Material::Lit(c);
+  return slot.material;
+}
+
+// PieceRenderer::SetMesh copies the look's shared meshes (reference counts) even when the
+// piece shows that look already, which is the usual case when a pooled block is set up.
+void ShowLook(PieceRenderer& filter, const PieceMesh& look) {
+  bool shown = filter.mesh() == look;
+  for (int i = 0; shown && i < PieceRenderer::kMaxMaterials; ++i)
+    if (const engine::MeshRenderer* r = filter.slots[i].Get()) shown = r->mesh() == look.parts[i];
+  if (!shown) filter.SetMesh(look);
 }
 
 }  // namespace
@@ -140,15 +173,16 @@ void MiningBlock::SetAsBlock(std::string_view name) {
                        (name.empty() ? std::string("<blank>") : std::string(name)));
     return;
   }
-  id = name;
+  // Pooled blocks mostly come back as the ore they were: compare before copying.
+  if (id != name) id = name;
   PieceRenderer* top = topObjRenderer.Get();
   if (PieceRenderer* filter = topObjMeshFilter.Get(); filter && !randomTopObjs.empty())
-    filter->SetMesh(randomTopObjs[0].mesh);
-  const engine::Material block = OreMaterial(def->blockMaterial, name, "blockMaterial");
-  const engine::Material inside = OreMaterial(def->rockInsideMaterial, name, "rockInsideMaterial");
+    ShowLook(*filter, randomTopObjs[0].mesh);
+  const engine::Material block = LookMaterial(def->blockMaterial, name, "blockMaterial");
+  const engine::Material inside = LookMaterial(def->rockInsideMaterial, name, "rockInsideMaterial");
   // The chunks on top are drawn in the pickup's colour in every look, so a block shows
   // its ore at a glance, intact or damaged.
-  const engine::Material ore = OreMaterial(def->oreMaterial, name, "oreMaterial");
+  const engine::Material ore = LookMaterial(def->oreMaterial, name, "oreMaterial");
   if (engine::MeshRenderer* body = blockRenderer.Get()) body->SetMaterial(block);
   if (top) {
     top->SetMaterial(0, block);
@@ -158,8 +192,8 @@ void MiningBlock::SetAsBlock(std::string_view name) {
     randomTopObjs[i].material0 = inside;
     randomTopObjs[i].material1 = ore;
   }
-  oreName = name;
-  hitEffectName = def->hitEffectName;
+  if (oreName != name) oreName = name;
+  if (hitEffectName != def->hitEffectName) hitEffectName = def->hitEffectName;
 }
 
 void MiningBlock::SetVisualBasedOnState(float state) {
@@ -181,18 +215,18 @@ void MiningBlock::SetVisualBasedOnState(float state) {
     if (randomTopObjs.size() < 2) return;
     const int a = engine::Random::Range(1, static_cast<int>(randomTopObjs.size()));
     const TopObjectSettings& look = randomTopObjs[static_cast<size_t>(a)];
-    if (filter) filter->SetMesh(look.mesh);
+    if (filter) ShowLook(*filter, look.mesh);
     if (top) {
       top->SetMaterial(0, look.material0);
       if (top->materialCount() > 1) top->SetMaterial(1, look.material1);
     }
     return;
   }
-  if (filter && !randomTopObjs.empty()) filter->SetMesh(randomTopObjs[0].mesh);
+  if (filter && !randomTopObjs.empty()) ShowLook(*filter, randomTopObjs[0].mesh);
   if (top) {
     const OreTable* table = Table();
     if (const OreDefinition* def = table ? table->definitionsDictionary.Find(oreName) : nullptr)
-      top->SetMaterial(0, OreMaterial(def->blockMaterial, oreName, "blockMaterial"));
+      top->SetMaterial(0, LookMaterial(def->blockMaterial, oreName, "blockMaterial"));
   }
 }
 

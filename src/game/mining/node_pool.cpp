@@ -13,29 +13,37 @@ void NodePool::onSetUp() {
   if (!CatchBox) CatchBox = world().CreateObject("CatchBox");
 }
 
-std::vector<engine::WeakRef<engine::GameObject>>& NodePool::StoreFor(std::string_view name) {
+NodePool::Store& NodePool::StoreFor(std::string_view name) {
+  if (lastStore_ && name == lastKey_) return *lastStore_;
   auto it = obj_pool.find(name);
-  if (it == obj_pool.end()) it = obj_pool.emplace(std::string(name), std::vector<engine::WeakRef<engine::GameObject>>{}).first;
+  if (it == obj_pool.end()) it = obj_pool.emplace(std::string(name), Store{}).first;
+  lastKey_.assign(name.data(), name.size());
+  lastStore_ = &it->second;
   return it->second;
 }
 
 engine::GameObject& NodePool::getObj(std::string_view name, std::string_view obj, engine::Transform* parent) {
-  auto& store = StoreFor(name);
+  Store& store = StoreFor(name);
   engine::GameObject* go = nullptr;
+  NodePoolEntry* entry = nullptr;
   while (!go && !store.empty()) {
-    go = store.back().Get();
+    go = store.back().object.Get();
+    entry = store.back().entry.Get();
     store.pop_back();
     if (go && go->destroyPending()) go = nullptr;  // destroyed while parked
   }
-  if (go)
-    if (auto* entry = go->GetComponent<NodePoolEntry>()) entry->parked = false;
+  if (go) {
+    // The kept marker only misses when someone removed it while the object was parked.
+    if (!entry || entry->destroyPending()) entry = go->GetComponent<NodePoolEntry>();
+    if (entry) entry->parked = false;
+  }
   if (!go) go = &world().Instantiate(obj, parent);
   go->SetActive(true);
   return *go;
 }
 
 void NodePool::putObj(std::string_view name, engine::GameObject& obj) {
-  auto& store = StoreFor(name);
+  Store& store = StoreFor(name);
   obj.SetActive(false);
   engine::GameObject* box = CatchBox.Get();
   if (!box) {
@@ -51,14 +59,14 @@ void NodePool::putObj(std::string_view name, engine::GameObject& obj) {
   if (!entry) entry = &obj.AddComponent<NodePoolEntry>();
   if (entry->parked) return;
   entry->parked = true;
-  store.push_back(obj);
+  store.push_back({obj, *entry});
 }
 
 size_t NodePool::StoredCount(std::string_view name) const {
   auto it = obj_pool.find(name);
   if (it == obj_pool.end()) return 0;
-  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const auto& ref) {
-    engine::GameObject* g = ref.Get();
+  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const Stored& s) {
+    engine::GameObject* g = s.object.Get();
     return g && !g->destroyPending();
   }));
 }

@@ -24,6 +24,8 @@ class Transform;
 
 namespace game {
 
+class NodePoolEntry;
+
 class NodePool : public engine::Component {
  public:
   // The pool in use; set by onSetUp (null before it and once the pool is gone).
@@ -46,17 +48,26 @@ class NodePool : public engine::Component {
   size_t StoredCount(std::string_view name) const;
 
  private:
-  std::vector<engine::WeakRef<engine::GameObject>>& StoreFor(std::string_view name);
+  // A stored object and its marker, kept together so that taking it back needs no
+  // component search (a level hands out ten thousand blocks in one go).
+  struct Stored {
+    engine::WeakRef<engine::GameObject> object;
+    engine::WeakRef<NodePoolEntry> entry;
+  };
+  using Store = std::vector<Stored>;
+  Store& StoreFor(std::string_view name);
 
   engine::WeakRef<engine::GameObject> CatchBox;
   // Newest last.
-  std::unordered_map<std::string, std::vector<engine::WeakRef<engine::GameObject>>, detail::DictHash<std::string>,
-                     std::equal_to<>>
-      obj_pool;
+  std::unordered_map<std::string, Store, detail::DictHash<std::string>, std::equal_to<>> obj_pool;
+  // The store used last: the map asks for one key many times in a row. Map nodes do not
+  // move, so the pointer stays valid while the entry exists (entries are never erased).
+  std::string lastKey_;
+  Store* lastStore_ = nullptr;
 };
 
 // Marks an object the node pool has stored (added on its first putObj).
-class NodePoolEntry : public engine::Component {
+class NodePoolEntry final : public engine::Component {
  public:
   bool parked = false;  // in a store, waiting to be taken
 };

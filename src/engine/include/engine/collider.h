@@ -76,7 +76,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  PhysicsWorld* physics_ = nullptr;
+  PhysicsWorld* physics_ = nullptr;  // set while registered (active and enabled)
+  PhysicsWorld* home_ = nullptr;     // the world's collision world, kept after the first OnEnable
   uint32_t proxy_ = ~0u;
   Shape shape_;
   bool isTrigger_ = false;

@@ -42,6 +42,8 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
+  // True from World::Destroy(component) until it is gone (its object's destruction does not set it).
+  bool destroyPending() const { return destroyPending_; }
   bool isActiveAndEnabled() const;
 
   template <class T>

@@ -4,6 +4,8 @@
 // component that stores its tokens can never be called after it is gone. Raising is safe
 // while handlers subscribe or unsubscribe: a handler added during a raise is first called by
 // the next raise, a handler removed during a raise is not called after its removal.
+// A raise allocates nothing: handlers are called in place (one added during a raise waits in
+// a side list, so the list being walked never moves).
 #pragma once
 
 #include <cstdint>
@@ -63,7 +65,7 @@ class Event {
 
   [[nodiscard]] Subscription Subscribe(Handler fn) {
     uint64_t id = ++state_->nextId;
-    state_->slots.push_back({id, std::move(fn)});
+    (state_->raising > 0 ? state_->added : state_->slots).push_back({id, std::move(fn)});
     return Subscription(state_, id);
   }
 
@@ -72,24 +74,25 @@ class Event {
     auto keep = state_;  // a handler may destroy the owner of this event
     State& s = *keep;
     ++s.raising;
+    // While raising, slots are only marked dead (id 0), never erased or moved: the handler
+    // being run stays where it is.
     const size_t n = s.slots.size();
-    for (size_t i = 0; i < n; ++i) {
-      if (s.slots[i].id == 0) continue;
-      Handler fn = s.slots[i].fn;  // the slot may be cleared while the handler runs
-      fn(args...);
-    }
+    for (size_t i = 0; i < n; ++i)
+      if (s.slots[i].id != 0) s.slots[i].fn(args...);
     if (--s.raising == 0) s.Compact();
   }
 
   size_t HandlerCount() const {
     size_t n = 0;
-    for (auto& slot : state_->slots) n += slot.id != 0;
+    for (auto* list : {&state_->slots, &state_->added})
+      for (auto& slot : *list) n += slot.id != 0;
     return n;
   }
 
   // Drops every handler; their tokens become inactive.
   void Clear() {
-    for (auto& slot : state_->slots) slot.id = 0;
+    for (auto* list : {&state_->slots, &state_->added})
+      for (auto& slot : *list) slot.id = 0;
     if (state_->raising == 0) state_->Compact();
   }
 
@@ -100,15 +103,20 @@ class Event {
   };
   struct State : detail::EventStateBase {
     std::vector<Slot> slots;
+    std::vector<Slot> added;  // subscribed during a raise; joins slots when it ends
     uint64_t nextId = 0;
     int raising = 0;
     void Remove(uint64_t id) override {
-      for (auto& slot : slots)
-        if (slot.id == id) slot.id = 0;
+      for (auto* list : {&slots, &added})
+        for (auto& slot : *list)
+          if (slot.id == id) slot.id = 0;
       if (raising == 0) Compact();
     }
     void Compact() {
       std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
+      for (Slot& a : added)
+        if (a.id != 0) slots.push_back(std::move(a));
+      added.clear();
     }
   };
   std::shared_ptr<State> state_;

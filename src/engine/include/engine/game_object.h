@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,11 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  // Copies into the name's own storage: renaming a pooled object allocates nothing once its
+  // name has grown long enough.
+  void SetName(std::string_view name) {
+    if (name_ != name) name_.assign(name.data(), name.size());
+  }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -55,7 +61,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+      if (auto* t = As<T>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
   }
   // Depth first, this object first.
@@ -71,7 +77,7 @@ class GameObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     for (Transform* child : transform_.children())
       child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
   }
@@ -90,6 +96,16 @@ class GameObject final : public Object {
   friend class World;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c, uint8_t hooks);
+
+  // `c` as a T, or null. A final class is matched by its exact type, which is much cheaper
+  // than a dynamic_cast when most components on the way are something else.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>)
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
 
   World& world_;
   std::string name_;

@@ -20,6 +20,21 @@ struct ObjectId {
   bool operator==(const ObjectId&) const = default;
 };
 
+class Object;
+
+namespace detail {
+// One entry of the process-wide object table (object.cpp owns and grows it).
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The table as handles read it: kept here so that WeakRef::Get is an inline array lookup
+// (handles are read several times per object on every activation). Slot 0 never holds an
+// object. Written only by object.cpp.
+extern ObjectSlot* gObjectSlots;
+extern uint32_t gObjectSlotCount;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -30,7 +45,11 @@ class Object {
   ObjectId id() const { return id_; }
 
   // The live object behind an id, or nullptr once it has been destroyed.
-  static Object* Resolve(ObjectId id);
+  static Object* Resolve(ObjectId id) {
+    if (id.index == 0 || id.index >= detail::gObjectSlotCount) return nullptr;
+    const detail::ObjectSlot& slot = detail::gObjectSlots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
   // Number of live objects (for tests and leak checks).
   static size_t LiveCount();
 

@@ -84,6 +84,7 @@ class MeshRenderer final : public Component {
   std::shared_ptr<const Mesh> mesh_;
   Material material_;
   RenderRegistry* registry_ = nullptr;  // set while registered (active and enabled)
+  RenderRegistry* home_ = nullptr;      // the world's registry, kept after the first OnEnable
   int slot_ = -1;
   int batch_ = -1;
 };

@@ -19,9 +19,12 @@
 //   co_await ready;
 // Pitfall: a lambda coroutine's captures live in the lambda object, not in the coroutine
 // frame; start tasks from member functions or free functions taking arguments by value.
+// Coroutine frames come from a per-thread free list by size class (TaskFrameAllocate), so a
+// task started every frame in the steady state costs no heap allocation.
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -45,6 +48,11 @@ class Task;
 
 namespace detail {
 
+// Frame memory for tasks: blocks are kept on a per-thread free list by size class once
+// freed (never returned to the system); frames larger than the biggest class use the heap.
+void* TaskFrameAllocate(std::size_t size);
+void TaskFrameFree(void* p, std::size_t size) noexcept;
+
 enum class WaitKind { None, NextFrame, EndOfFrame, GameTime, RealTime, Until, Child };
 
 struct TaskPromise;
@@ -58,6 +66,9 @@ struct TaskPromise {
   float waitSeconds = 0;
   std::function<bool()> until;
   TaskHandle child;  // owned; destroyed with this frame
+
+  static void* operator new(std::size_t size) { return TaskFrameAllocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { TaskFrameFree(p, size); }
 
   Task get_return_object();
   std::suspend_always initial_suspend() noexcept { return {}; }

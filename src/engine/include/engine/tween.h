@@ -9,12 +9,17 @@
 // created in the same frame on the same property chain naturally. A tween whose target
 // object is destroyed is killed without completing. Default ease: OutQuad; sequences
 // run their timeline linearly (each child keeps its own ease).
+//
+// Tweens are recycled: a finished one goes back to the manager's pool and its handle reads
+// as inactive (ids carry a generation). The transform tweens (Move, LocalMove, Scale,
+// LocalRotate, Jump) allocate nothing once the pool is warm; callbacks cost what their
+// std::function costs. A tween killed from inside a tween callback is removed at the end
+// of the manager's next pass.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -117,11 +122,22 @@ class TweenManager {
   friend class TweenRef;
   friend class SequenceRef;
   Core* Find(uint64_t id) const;
+  std::unique_ptr<Core> Acquire();
   TweenRef Add(std::unique_ptr<Core> core);
+  void Release(std::unique_ptr<Core> core);  // forgets its id (and its children's), pools it
+  void RemoveEnded();                        // outside a pass: ended tweens go at once
+  void Forget(const Core& c);
 
+  // A tween's id is (generation << 32) | (slot + 1); the slot points at the live tween.
+  struct Slot {
+    Core* core = nullptr;
+    uint32_t generation = 0;
+  };
   std::vector<std::unique_ptr<Core>> running_;
-  std::unordered_map<uint64_t, Core*> byId_;  // running tweens and sequence children
-  uint64_t nextId_ = 0;
+  std::vector<Slot> slots_;             // running tweens and sequence children
+  std::vector<uint32_t> freeSlots_;
+  std::vector<std::unique_ptr<Core>> spare_;  // finished tweens, ready for reuse
+  int busy_ = 0;  // > 0 during an update pass or a callback: removals wait for the pass end
   bool updating_ = false;
   std::vector<std::unique_ptr<Core>> added_;  // created during Update; joins next frame
 };
