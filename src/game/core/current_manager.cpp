@@ -23,21 +23,31 @@ CurrentManager& CurrentManager::Instantce() { return GameSession::Current().Sing
 
 void CurrentManager::ChangeOreCurrent(const std::vector<std::string>& ore_id_list, const std::vector<int>& value_list,
                                       bool is_up_ui) {
-  GameData& data = GameData::Instantce();
   if (value_list.size() < ore_id_list.size())
     engine::LogError("[CurrentManager] " + std::to_string(ore_id_list.size()) + " ore ids but only " +
                      std::to_string(value_list.size()) + " values; the extra ids are ignored");
   const size_t n = std::min(ore_id_list.size(), value_list.size());
-  for (size_t i = 0; i < n; ++i) {
-    const std::string& id = ore_id_list[i];
-    if (int* amount = data.current_data.Find(id))
-      *amount += value_list[i];
-    else
-      data.current_data[id] = std::max(value_list[i], 0);
-    if (is_up_ui) MainUiController::Instantce().UpdateCurrentUi(id);
-  }
-  if (GuideModel::Instantce().guide_step == 2 && !value_list.empty() && value_list[0] > 0 &&
-      data.current_data.Get("Ore01") > 3) {
+  for (size_t i = 0; i < n; ++i) Credit(ore_id_list[i], value_list[i], is_up_ui);
+  AfterCredit(!value_list.empty() && value_list[0] > 0);
+}
+
+void CurrentManager::ChangeOneOreCurrent(const std::string& ore_id, int value, bool is_up_ui) {
+  Credit(ore_id, value, is_up_ui);
+  AfterCredit(value > 0);
+}
+
+void CurrentManager::Credit(const std::string& id, int value, bool is_up_ui) {
+  GameData& data = GameData::Instantce();
+  if (int* amount = data.current_data.Find(id))
+    *amount += value;
+  else
+    data.current_data[id] = std::max(value, 0);
+  if (is_up_ui) MainUiController::Instantce().UpdateCurrentUi(id);
+}
+
+void CurrentManager::AfterCredit(bool firstPositive) {
+  GameData& data = GameData::Instantce();
+  if (GuideModel::Instantce().guide_step == 2 && firstPositive && data.current_data.Get("Ore01") > 3) {
     QuixSDKManager::Instance()->UmCustomeEvent("guide_level1_Ore");
     GuideController::Instantce().ShowGuideByStep(3);
   }

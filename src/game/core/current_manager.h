@@ -23,10 +23,17 @@ class CurrentManager {
   // by index; extra ids without a value are ignored (and logged).
   void ChangeOreCurrent(const std::vector<std::string>& ore_id_list, const std::vector<int>& value_list,
                         bool is_up_ui);
+  // ChangeOreCurrent for one id and value (a pickup's credit: no lists to build). Its own
+  // name: braced lists would otherwise pick it ({"a", "b"} is also a string).
+  void ChangeOneOreCurrent(const std::string& ore_id, int value, bool is_up_ui);
   // Resets the per-level counters; the first step of every level build.
   void StartGame();
   // A block at pos was destroyed: counts towards the next special drop.
   void CheckShowBox(const engine::Vec3& pos);
+
+ private:
+  void Credit(const std::string& id, int value, bool is_up_ui);
+  void AfterCredit(bool firstPositive);
 };
 
 }  // namespace game

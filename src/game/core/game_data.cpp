@@ -97,6 +97,36 @@ void GameData::onSetUp() {
   SaveCurrentData();
 }
 
+namespace {
+// A JSON string literal: quotes, backslashes and control characters escaped as a JSON
+// writer does; other bytes (UTF-8 included) as they are.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+}  // namespace
+
 void GameData::SavePalyerData() {
   Json j = Json::object();
   j["player_lv"] = player_lv;
@@ -107,9 +137,28 @@ void GameData::SavePalyerData() {
 }
 
 void GameData::SaveCurrentData() {
-  Json j = Json::object();
-  for (const auto& [key, amount] : current_data) j[key] = amount;
-  LocalStrongth::SetItem("current_data", j.dump(2));
+  // Written on every credited ore: built by hand into a kept buffer (the same text as a
+  // two-space indented JSON dump) so that collecting allocates nothing once warm.
+  std::string& out = currentDataText_;
+  out.clear();
+  if (current_data.empty()) {
+    out = "{}";
+  } else {
+    out += "{\n";
+    bool first = true;
+    for (const auto& [key, amount] : current_data) {
+      if (!first) out += ",\n";
+      first = false;
+      out += "  ";
+      AppendJsonString(out, key);
+      out += ": ";
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, amount).ptr;
+      out.append(digits, end);
+    }
+    out += "\n}";
+  }
+  LocalStrongth::SetItem("current_data", out);
 }
 
 void GameData::SaveUseSkinId() {

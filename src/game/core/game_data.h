@@ -44,6 +44,8 @@ class GameData {
   void SaveUseSkinId();
   // Appends unless already present.
   void SetLevelOreList(const std::string& ore_type);
+ private:
+  std::string currentDataText_;  // SaveCurrentData's buffer, kept between writes
 };
 
 }  // namespace game

@@ -53,7 +53,7 @@ void CollectableOre::BeCollected(bool is_can) {
   collected = true;
   onGround = false;
   OnBlockCollected.Raise(*this);
-  if (value > 0) CurrentManager::Instantce().ChangeOreCurrent({id}, {value}, true);
+  if (value > 0) CurrentManager::Instantce().ChangeOneOreCurrent(id, value, true);
   if (SoundManager* sm = SoundManager::Instantce()) sm->PlayAudioByTag(AudioTag::CollectOre);
 }
 

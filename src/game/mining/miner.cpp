@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/collider.h"
 #include "engine/game_object.h"
@@ -171,28 +172,29 @@ void Miner::CollectBlock(CollectableOre* newBlock, float time, std::string ore) 
 }
 
 // Two legs: to the opening (re-read every frame, the character walks), then, riding on
-// the backpack, down to its base; then back to the pool.
+// the backpack, down to its base; then back to the pool. A coroutine on the miner rather
+// than chained callbacks: one pooled frame per flight, nothing else allocated.
 void Miner::FlyIntoBackpack(CollectableOre& ore, float time) {
+  if (!backpackTopObj.Get() || !backpackRootObj.Get()) return ObjectPool::PoolObject(ore.gameObject());
+  StartTask(Flight(engine::WeakRef<engine::GameObject>(ore.gameObject()), time));
+}
+
+engine::Task Miner::Flight(engine::WeakRef<engine::GameObject> pickup, float time) {
+  engine::GameObject* p = pickup.Get();
   engine::GameObject* top = backpackTopObj.Get();
+  if (!p || !top) co_return;
+  engine::Task toOpening = GenericTasks::MoveTo(p->transform(), time * 0.5f, top->transform(), engine::Vec3(0), nullptr);
+  co_await std::move(toOpening);
+  p = pickup.Get();
+  if (!p) co_return;
   engine::GameObject* base = backpackRootObj.Get();
-  engine::WeakRef<engine::GameObject> pickup(ore.gameObject());
-  if (!top || !base) {
-    ObjectPool::PoolObject(ore.gameObject());
-    return;
-  }
-  engine::WeakRef<engine::GameObject> baseRef(*base);
-  const engine::Vec3 offset = GetOreBackpackPosition(0);
-  StartTask(GenericTasks::MoveTo(ore.transform(), time * 0.5f, top->transform(), engine::Vec3(0), [pickup, baseRef, time, offset, this] {
-    engine::GameObject* p = pickup.Get();
-    engine::GameObject* b = baseRef.Get();
-    if (!p) return;
-    if (!b) return ObjectPool::PoolObject(*p);
-    p->transform().SetParent(&b->transform(), true);
-    p->transform().SetRotation(b->transform().rotation());
-    StartTask(GenericTasks::MoveTo(p->transform(), time * 0.5f, b->transform(), offset, [pickup] {
-      if (engine::GameObject* q = pickup.Get()) ObjectPool::PoolObject(*q);
-    }));
-  }));
+  if (!base) co_return ObjectPool::PoolObject(*p);
+  p->transform().SetParent(&base->transform(), true);
+  p->transform().SetRotation(base->transform().rotation());
+  engine::Task toBase =
+      GenericTasks::MoveTo(p->transform(), time * 0.5f, base->transform(), GetOreBackpackPosition(0), nullptr);
+  co_await std::move(toBase);
+  if (engine::GameObject* q = pickup.Get()) ObjectPool::PoolObject(*q);
 }
 
 engine::Vec3 Miner::GetOreBackpackPosition(int n) const {

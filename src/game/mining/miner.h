@@ -155,6 +155,7 @@ class Miner : public CharacterMiner {
   void QueryHits(const engine::Vec3& centre, float radius);
   void HitBlock(MiningBlock& block);
   void FlyIntoBackpack(CollectableOre& ore, float time);
+  engine::Task Flight(engine::WeakRef<engine::GameObject> pickup, float time);
   float FlightTime() const { return IsMagnetActive() ? magnetCollectOreTime : collectOreTime; }
   // Stops a running buff timer without ending the buff, then starts `time` s to `ended`.
   void Restart(engine::TaskId& timer, int time, void (Miner::*ended)());

@@ -1,5 +1,7 @@
 #include "game/ui/main_ui_controller.h"
 
+#include <charconv>
+
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/core/data_manager.h"
@@ -50,15 +52,22 @@ void MainUiView::RefreshWallet() {
   engine::Text* text = wallet_.Get();
   if (!text) return;
   const OreTable* ores = DataManager::Instance ? DataManager::Instance->oreTable : nullptr;
-  std::string line;
+  // Rebuilt on every credit: into a kept buffer, without temporaries.
+  std::string& line = walletLine_;
+  line.clear();
   for (const auto& [id, amount] : GameData::Instantce().current_data) {
     if (amount <= 0) continue;
     const OreDefinition* def = ores ? ores->definitionsDictionary.Find(id) : nullptr;
     if (!line.empty()) line += "   ";
-    line += "<color=" + (def ? def->oreMaterial : std::string("#FFFFFF")) + ">■</color> " +
-            (def ? def->name : id) + " " + std::to_string(amount);
+    line += "<color=";
+    line += def ? std::string_view(def->oreMaterial) : std::string_view("#FFFFFF");
+    line += ">■</color> ";
+    line += def ? std::string_view(def->name) : std::string_view(id);
+    line += ' ';
+    char digits[16];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, amount).ptr);
   }
-  text->SetText(line.empty() ? "开始挖矿吧！" : line);
+  text->SetText(line.empty() ? std::string_view("开始挖矿吧！") : std::string_view(line));
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ class MainUiView : public engine::Component {
 
  private:
   engine::WeakRef<engine::Text> wallet_;
+  std::string walletLine_;  // RefreshWallet's buffer
 };
 
 class MainUiController {

@@ -79,7 +79,8 @@ enum class TextAnchor {
 class Text : public Graphic {
  public:
   const std::string& text() const { return text_; }
-  void SetText(std::string text);
+  // Copies into the text kept (its storage is reused: no allocation once it is long enough).
+  void SetText(std::string_view text);
   int fontSize() const { return fontSize_; }
   void SetFontSize(int size);
   TextAnchor alignment() const { return alignment_; }
