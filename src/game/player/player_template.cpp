@@ -3,6 +3,7 @@
 //   body      physics body and collider of the root
 //   effects   upgrade burst, healing glow
 //   camera    the rig and its camera (portrait framing over the blocks ahead)
+//   backpack  the ore pile, the full-pack overlay and the buff looks (VisualUpdater)
 //   BuildPlayer, RegisterPlayerTemplates
 #include "game/player/player_template.h"
 
@@ -17,10 +18,13 @@
 #include "game/player/player_template_bodies.h"
 #include "engine/world.h"
 #include "game/mining/miner.h"
+#include "game/mining/block_art.h"
 #include "game/mining/miner_animation_events.h"
+#include "game/mining/visual_updater.h"
 #include "game/mining/mining_sensor.h"
 #include "game/mining/ore_magnet.h"
 #include "game/mining/mining_templates.h"
+#include "game/player/backpack_stack.h"
 #include "game/player/blood.h"
 #include "game/player/camera_manager.h"
 #include "game/player/change_skin.h"
@@ -135,6 +139,62 @@ ChangeSkin& VariantSwitcher(GameObject& root, const std::vector<SceneObjectList*
   return s;
 }
 
+engine::ParticleSystem& Aura(GameObject& obj, float rate, const Color& from, const Color& to) {
+  auto& ps = obj.AddComponent<engine::ParticleSystem>();
+  ps.rateOverTime = rate;
+  ps.maxParticles = static_cast<int>(rate * 1.5f) + 4;
+  ps.startLifetimeMin = 0.5f, ps.startLifetimeMax = 0.9f;
+  ps.startSpeedMin = 0.4f, ps.startSpeedMax = 1.0f;
+  ps.startSizeMin = 0.08f, ps.startSizeMax = 0.16f;
+  ps.colorStart = from;
+  ps.colorEnd = to;
+  ps.blend = engine::ParticleBlend::Additive;
+  return ps;
+}
+
+// The pile of ore on the pack (a nugget per stack slot, hidden until filled), the glow over
+// a full pack, and one look per buff: sparks at the pick (mining speed), a wind trail at the
+// feet (walking speed), a golden shimmer round the pack (double ore).
+void BuildBackpackLooks(GameObject& root, Miner& miner) {
+  GameObject& base = *miner.backpackRootObj.Get();
+  GameObject& pile = Child(base, "OrePile");
+  auto& stack = root.AddComponent<BackpackStack>();
+  stack.miner = miner;
+  for (int i = 0; i < BackpackStack::kSlots; ++i) {
+    auto& nugget = engine::AddPart(pile, "Slot" + std::to_string(i + 1), GetBlockArt().oreNugget,
+                                   engine::Material::Lit(Color::RGB(0x8a8580)));
+    nugget.transform().SetLocalScale(Vec3(0.8f));
+    nugget.transform().SetLocalEulerAngles(Vec3(0, 37.f * static_cast<float>(i), 0));
+    stack.slots.emplace_back(nugget);
+  }
+
+  auto& looks = root.AddComponent<VisualUpdater>();
+  const Vec3 cell = glm::abs(miner.blockDistanceOffset);
+  looks.stackSizes = cell;
+  GameObject& overlay = Child(base, "StackFullOverlay", Vec3(0, cell.y, 0));
+  engine::AddPart(overlay, "Glow", engine::Primitives::BevelBox(Vec3(1), 0.15f),
+                  engine::Material{Color{1, 0.85f, 0.3f, 0.35f}, Color::RGB(0x8a5a00), nullptr,
+                                   engine::kMaterialTransparent});
+  overlay.SetActive(false);
+  looks.stackFullOverlay = overlay;
+
+  GameObject& speed = Child(*miner.miningPosition.Get(), "SpeedBuff");
+  Aura(speed, 30, Color{1, 0.75f, 0.25f, 1}, Color{1, 0.3f, 0.05f, 0}).shapeRadius = 0.25f;
+  GameObject& walk = Child(root, "MoveSpeedBuff", Vec3(0, 0.1f, -0.2f));
+  auto& trail = Aura(walk, 26, Color{0.55f, 0.85f, 1, 0.9f}, Color{0.3f, 0.6f, 1, 0});
+  trail.direction = Vec3(0, 0.3f, -1);
+  trail.spreadAngle = 20;
+  trail.shapeRadius = 0.3f;
+  GameObject& gold = Child(base, "DoubleOresBuff", Vec3(0, 0.2f, 0));
+  auto& shimmer = Aura(gold, 18, Color{1, 0.95f, 0.45f, 1}, Color{1, 0.8f, 0.2f, 0});
+  shimmer.shapeRadius = 0.35f;
+  shimmer.gravity = -0.5f;
+  for (GameObject* o : {&speed, &walk, &gold}) o->SetActive(false);
+  looks.buffObjects.push_back({SpecialEffectType::Speed, speed});
+  looks.buffObjects.push_back({SpecialEffectType::MoveSpeed, walk});
+  looks.buffObjects.push_back({SpecialEffectType::DoubleOres, gold});
+}
+
 // The digger: a sensor volume a little wider than the mining sphere's reach, the Miner on
 // the root, and the "Mine" and "Atk" clip event relays on the animated model.
 void BuildMiner(GameObject& root, GameObject& visuals, GameObject& miningPosition, PlayerCharacterController& pcc) {
@@ -158,6 +218,7 @@ void BuildMiner(GameObject& root, GameObject& visuals, GameObject& miningPositio
   pcc.miner = miner;
   visuals.AddComponent<MinerAnimationEvents>().miner = miner;
   visuals.AddComponent<AtkAnimationEvents>().playerCharacterController = pcc;  // the attack clip's hit
+  BuildBackpackLooks(root, miner);
 }
 
 void BuildPlayer(GameObject& root) {
