@@ -38,15 +38,27 @@ void Transform::Invalidate() {
   for (Transform* c : children_) c->Invalidate();
 }
 
+// Translation * rotation * scale written out, and the parent's matrix applied as the affine
+// map it always is (its last row is 0 0 0 1): the same sums as the full 4x4 products in the
+// same order, without the terms that are known zeros (at most the sign of a zero differs).
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1), localScale_);
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Vec3 x = r[0] * localScale_.x, y = r[1] * localScale_.y, z = r[2] * localScale_.z;
   if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
+    const Mat4& p = parent_->localToWorldMatrix();
+    const Vec3 p0(p[0]), p1(p[1]), p2(p[2]), p3(p[3]);
+    auto apply = [&](const Vec3& v) { return p0 * v.x + p1 * v.y + p2 * v.z; };
+    world_[0] = Vec4(apply(x), 0);
+    world_[1] = Vec4(apply(y), 0);
+    world_[2] = Vec4(apply(z), 0);
+    world_[3] = Vec4(apply(localPosition_) + p3, 1);
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
   } else {
-    world_ = local;
+    world_[0] = Vec4(x, 0);
+    world_[1] = Vec4(y, 0);
+    world_[2] = Vec4(z, 0);
+    world_[3] = Vec4(localPosition_, 1);
     worldRotation_ = localRotation_;
   }
   dirty_ = false;
@@ -125,9 +137,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
              parent->owner_.name() + "'");
     return;
   }
-  Vec3 worldPos = position();
-  Quat worldRot = rotation();
-  Vec3 worldScale = lossyScale();
+  // The old world pose only matters when it is kept: a pooled object placed by local values
+  // has no need to compute where it was parked.
+  Vec3 worldPos(0), worldScale(1);
+  Quat worldRot(1, 0, 0, 0);
+  if (worldPositionStays) {
+    worldPos = position();
+    worldRot = rotation();
+    worldScale = lossyScale();
+  }
   bool wasActive = owner_.activeInHierarchy();
 
   if (parent_)

@@ -461,9 +461,13 @@ void TweenManager::Update(float dt, float unscaledDt) {
 int TweenManager::Kill(const Object& target, bool complete) {
   int n = 0;
   ++busy_;  // completion callbacks may add or kill tweens while the lists are walked
-  for (auto* list : {&running_, &added_})
-    for (size_t i = 0; i < list->size(); ++i)
-      if (Core* c = (*list)[i].get(); c && !c->ended && c->target == target.id()) {
+  // Only the tweens running now: a completion that starts the next tween on the same target
+  // (a pulse) would otherwise be killed and completed again, forever.
+  std::vector<std::unique_ptr<Core>>* lists[2] = {&running_, &added_};
+  const size_t counts[2] = {running_.size(), added_.size()};
+  for (int k = 0; k < 2; ++k)
+    for (size_t i = 0; i < counts[k]; ++i)
+      if (Core* c = (*lists[k])[i].get(); c && !c->ended && c->target == target.id()) {
         TweenRef(this, c->id).Kill(complete);
         ++n;
       }

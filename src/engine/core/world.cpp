@@ -128,6 +128,7 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyNow(GameObject& obj) {
+  ++hierarchyChanges_;
   WeakRef<GameObject> self(obj);
   if (obj.activeInHierarchy()) {
     obj.activeSelf_ = false;  // so the walk sees the subtree as inactive
@@ -191,6 +192,7 @@ void GameObject::SetActive(bool on) {
 }
 
 void World::SetActiveInternal(GameObject& obj, bool wasActive) {
+  ++hierarchyChanges_;  // an activation walk in progress must look again
   if (constructionDepth_ > 0) return;  // the construction pass looks at the final state
   bool now = obj.activeInHierarchy();
   if (now == wasActive || obj.destroyPending_) return;
@@ -200,22 +202,36 @@ void World::SetActiveInternal(GameObject& obj, bool wasActive) {
     Deactivate(obj);
 }
 
-void World::Activate(GameObject& obj) {
-  WeakRef<GameObject> self(obj);
+void World::Activate(GameObject& obj) { ActivateTree(obj, hierarchyChanges_ - 1); }
+
+// `known` is the change count at which obj was last seen alive and active in the hierarchy.
+// While no activation, re-parenting or destruction has happened since, that still holds, so
+// the walk up to the root and the handle lookup are only redone after a hook changed
+// something (a pooled block is five objects and six components deep in one activation).
+void World::ActivateTree(GameObject& obj, uint64_t known) {
+  const WeakRef<GameObject> self(obj);
+  auto stillActive = [&] {
+    if (known == hierarchyChanges_) return true;
+    if (!self || !obj.activeInHierarchy()) return false;
+    known = hierarchyChanges_;
+    return true;
+  };
   for (size_t i = 0; i < obj.components_.size(); ++i) {
-    if (!self || !obj.activeInHierarchy()) return;  // a hook turned it off again
+    if (!stillActive()) return;  // a hook turned it off again
     Component& c = *obj.components_[i];
     if (c.destroyPending_) continue;
     if (!c.awoken_) {
       c.awoken_ = true;
       c.Awake();
-      if (!self || !obj.activeInHierarchy()) return;
+      if (!stillActive()) return;
     }
     if (c.enabled_ && !c.enabledCalled_) EnableComponent(c);
   }
-  for (size_t i = 0; self && i < obj.transform_.children_.size(); ++i) {
+  for (size_t i = 0; i < obj.transform_.children_.size(); ++i) {
+    // A child of an object that a hook switched off (or destroyed) has nothing to do.
+    if (!stillActive()) return;
     GameObject& child = obj.transform_.children_[i]->gameObject();
-    if (child.activeSelf_ && !child.destroyPending_) Activate(child);
+    if (child.activeSelf_ && !child.destroyPending_) ActivateTree(child, known);
   }
 }
 

@@ -17,7 +17,7 @@ struct World::Internals {
   // --- tasks ---
   TaskId Start(Component& owner, Task task);
   void Stop(TaskId id);
-  void StopTasksOf(const Component& owner);
+  void StopTasksOf(Component& owner);
   void RunTasks(Phase phase);
   size_t TaskCount() const;
 

@@ -70,6 +70,7 @@ TaskId World::Internals::Start(Component& owner, Task task) {
   TaskId id = ++nextTask_;
   TaskHandle h = task.release();
   tasks_.push_back({id, owner.id(), h, false});
+  owner.ownsTasks_ = true;
   ++running_;
   bool done = StepTask(h, Phase::Update);
   --running_;
@@ -83,7 +84,11 @@ void World::Internals::Stop(TaskId id) {
   if (running_ == 0) Sweep();
 }
 
-void World::Internals::StopTasksOf(const Component& owner) {
+// Deactivating a pooled object stops the tasks of each of its components: most never started
+// one, and those skip the search through every task.
+void World::Internals::StopTasksOf(Component& owner) {
+  if (!owner.ownsTasks_) return;
+  owner.ownsTasks_ = false;
   bool any = false;
   for (auto& t : tasks_)
     if (t.owner == owner.id()) any = t.stopped = true;

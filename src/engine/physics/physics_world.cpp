@@ -239,10 +239,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.proxy_ = idx;
   ++m.liveColliders;
   Attach(idx, FindBody(m.bodies, c.gameObject()));
-  m.ReadComponent(idx);
-  m.Sync(idx);
-  // Read again before the next step or query: pooled objects are often placed just after
-  // being switched on.
+  // Read before the next step or query, not now: pooled objects are switched on where they
+  // were parked (all in one crowded cell) and placed just after, so a read here would hash
+  // each of them twice. Until then the proxy is in no cell and nothing looks at it.
   m.MarkDirty(idx);
 }
 

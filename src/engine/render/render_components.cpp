@@ -118,10 +118,12 @@ void RenderRegistry::RemoveIndexed(const BatchKey& key) {
 
 int RenderRegistry::AcquireBatch(const std::shared_ptr<const Mesh>& mesh, const Material& material) {
   // At most one live batch per equal pair: a pair that exists is always joined.
-  for (const int r : recent_) {
+  static_assert((kRecent & (kRecent - 1)) == 0);
+  for (size_t k = 1; k <= kRecent; ++k) {
+    const int r = recent_[(nextRecent_ - k) % kRecent];
     if (r < 0) continue;
     Batch& b = batches_[static_cast<size_t>(r)];
-    if (b.users > 0 && b.mesh == mesh && b.material == material) {
+    if (b.mesh == mesh && b.users > 0 && b.material == material) {
       ++b.users;
       return r;
     }
@@ -181,9 +183,11 @@ void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
   Rebind();
 }
 
-void MeshRenderer::SetMaterial(Material material) {
+// By reference: pooled blocks are given the material they already show most of the time,
+// and a copy would touch the texture's reference count for nothing.
+void MeshRenderer::SetMaterial(const Material& material) {
   if (material == material_) return;
-  material_ = std::move(material);
+  material_ = material;
   Rebind();
 }
 

@@ -116,11 +116,12 @@ class RenderRegistry final : public WorldSystem {
   void RemoveIndexed(const BatchKey& key);
   std::vector<IndexSlot> index_;  // size 0 or a power of two, at most half full
   size_t indexed_ = 0;
-  // The batches joined last, tried before the index: a level's blocks come in runs of one
-  // ore, so most renderers join one of these (a live equal batch is the pair's only one).
+  // The batches joined last, tried newest first before the index: a level's blocks come in
+  // runs of a few ores of three parts each, so most renderers join one of these (a live equal
+  // batch is the pair's only one).
   void NoteRecent(int batch) { recent_[nextRecent_++ % kRecent] = batch; }
-  static constexpr size_t kRecent = 8;
-  int recent_[kRecent] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  static constexpr size_t kRecent = 16;  // a power of two
+  int recent_[kRecent] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   size_t nextRecent_ = 0;
 };
 

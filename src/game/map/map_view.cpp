@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -86,6 +87,15 @@ struct BlockName {
   }
   operator std::string_view() const { return {text, size}; }
 };
+
+// The ore id of a block code, made once per code: a level asks for ten thousand of them.
+const std::string& OreIdOf(int code) {
+  assert(IsBlockCell(code) && "OreIdOf takes block codes only");
+  static std::string ids[kCellLastBlock - kCellFirstBlock + 1];
+  std::string& id = ids[code - kCellFirstBlock];
+  if (id.empty()) id = OreIdOfCode(code);
+  return id;
+}
 
 bool Contains(const std::vector<std::string>& list, const std::string& id) {
   return std::find(list.begin(), list.end(), id) != list.end();
@@ -295,6 +305,8 @@ void MapView::BuildContent(int level) {
 
   barel_index = 0;
   const int w2 = width / 2, h2 = height / 2;
+  buildData_ = &GameData::Instantce();
+  std::fill(std::begin(oreListedAt_), std::end(oreListedAt_), -1);
   for (size_t r = 0; r < data.block_arr.size(); ++r) {
     const std::vector<int>& row = data.block_arr[r];
     for (size_t c = 0; c < row.size(); ++c) {
@@ -319,6 +331,7 @@ void MapView::BuildContent(int level) {
       }
     }
   }
+  buildData_ = nullptr;
 
   model.wall_id_obj_list.Clear();
   model.lock_wall_id.clear();
@@ -372,10 +385,17 @@ void MapView::BuildFinish(int level) {
 void MapView::setBlockByNum(int code, int line, int colum, int /*width*/, int /*height*/, double hp) {
   GameObject* box = blockBox.Get();
   if (!box) return;
-  const std::string ore = OreIdOfCode(code);
-  // Rows hold runs of one ore: the list already ends with it, so the search can be skipped.
-  GameData& data = GameData::Instantce();
-  if (data.level_ore_list.empty() || data.level_ore_list.back() != ore) data.SetLevelOreList(ore);
+  std::string other;
+  const std::string& ore = IsBlockCell(code) ? OreIdOf(code) : (other = OreIdOfCode(code));
+  // An ore found in the list where it was found for the last block of its kind is in the
+  // list: the search (and its string compares) is only needed when that entry moved.
+  GameData& data = buildData_ ? *buildData_ : GameData::Instantce();
+  std::vector<std::string>& listed = data.level_ore_list;
+  int* seen = buildData_ && IsBlockCell(code) ? &oreListedAt_[code - kCellFirstBlock] : nullptr;
+  if (!seen || *seen < 0 || static_cast<size_t>(*seen) >= listed.size() || listed[static_cast<size_t>(*seen)] != ore) {
+    data.SetLevelOreList(ore);
+    if (seen) *seen = static_cast<int>(std::find(listed.begin(), listed.end(), ore) - listed.begin());
+  }
   const Vec3 at(static_cast<float>(colum), 0, static_cast<float>(line));
   MiningBlock* block = MiningBlock::GetMiningBlock(ore, at, 1, blockObj, &box->transform(), 0);
   if (!block) return;

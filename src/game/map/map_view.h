@@ -49,6 +49,7 @@
 
 namespace game {
 
+class GameData;
 class MapController;
 class MapModel;
 struct LevelTable;
@@ -188,6 +189,11 @@ class MapView : public engine::Component {
   engine::Vec3 bridgePoint_{0};           // P of build step 1
   int buildLevel_ = 0;                    // the level the running build places
   std::vector<engine::NavBox> navBoxes_;  // scan scratch, kept between rescans
+  // Set while step 3 places blocks: the game data, looked up once for the whole grid.
+  GameData* buildData_ = nullptr;
+  // Where each block code's ore was last seen in GameData::level_ore_list (by code -
+  // kCellFirstBlock; -1 unknown), so that placing a block checks one entry, not the list.
+  int oreListedAt_[kCellLastBlock - kCellFirstBlock + 1] = {};
 };
 
 }  // namespace game

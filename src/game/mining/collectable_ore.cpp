@@ -8,6 +8,7 @@
 #include "engine/physics.h"
 #include "game/core/current_manager.h"
 #include "game/mining/object_pool.h"
+#include "game/skills/skill_controller.h"
 #include "game/ui/sound_manager.h"
 
 namespace game {
@@ -53,7 +54,10 @@ void CollectableOre::BeCollected(bool is_can) {
   collected = true;
   onGround = false;
   OnBlockCollected.Raise(*this);
-  if (value > 0) CurrentManager::Instantce().ChangeOneOreCurrent(id, value, true);
+  if (value > 0) {
+    if (SkillModel::Instantce().syjb_del_time > 0) value *= 2;
+    CurrentManager::Instantce().ChangeOneOreCurrent(id, value, true);
+  }
   if (SoundManager* sm = SoundManager::Instantce()) sm->PlayAudioByTag(AudioTag::CollectOre);
 }
 

@@ -1,7 +1,5 @@
 // The mining loop: gate, targeting, cadence and the sphere query in Update; the impact in
-// Mine; the backpack side (collection, flight, stack). The skill multipliers (mining speed,
-// reach) and the sweeping skill collider are not wired yet: they act as 1 and as no extra
-// blocks.
+// Mine; the backpack side (collection, flight, stack).
 #include "game/mining/miner.h"
 
 #include <algorithm>
@@ -28,6 +26,7 @@
 #include "game/player/player_character_controller.h"
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
+#include "game/skills/skill_controller.h"
 #include "game/ui/sound_manager.h"
 
 namespace game {
@@ -323,13 +322,17 @@ bool Miner::Cadence(float dt) {
     miningTimer -= dt;
     return true;
   }
-  miningTimer = miningCooldown / speedMultiplier;
+  const SkillModel& skills = SkillModel::Instantce();
+  miningTimer = miningCooldown / (skills.js_multiplier * speedMultiplier);
   if (GuideModel::Instantce().guide_step == kGuideBalloonStep) {
     ActivateUpgradeBalloon();
     return false;
   }
   const engine::GameObject* mp = miningPosition.Get();
-  QueryHits(mp ? mp->transform().position() : transform().position(), miningRadius * reachMultiplier);
+  QueryHits(mp ? mp->transform().position() : transform().position(),
+            miningRadius * reachMultiplier * skills.ltgm_multiplier);
+  // The line-mining skill's extra blocks come from its sweeping collider, which arrives with
+  // the skills; until then the list stays empty.
   qlyj_block_list.clear();
   if (hitInfo.empty()) return true;
 

@@ -198,14 +198,16 @@ void MiningBlock::SetAsBlock(std::string_view name) {
 
 void MiningBlock::SetVisualBasedOnState(float state) {
   const float t = StateFraction(state);
+  // A pooled block is set to the state it shows already (twice while a level is built):
+  // an unchanged pose is not set again, which would only invalidate the pieces' matrices.
   if (engine::GameObject* body = blockObject.Get()) {
     engine::Transform& bt = body->transform();
     const engine::Vec3 s = bt.localScale();
-    bt.SetLocalScale(engine::Vec3(s.x, 1 - t, s.z));
+    if (s.y != 1 - t) bt.SetLocalScale(engine::Vec3(s.x, 1 - t, s.z));
     if (engine::GameObject* top = topObject.Get()) {
       engine::Transform& tt = top->transform();
       const engine::Vec3 p = tt.localPosition();
-      tt.SetLocalPosition(engine::Vec3(p.x, (1 - t) * topObjectHeight, p.z));
+      if (p.y != (1 - t) * topObjectHeight) tt.SetLocalPosition(engine::Vec3(p.x, (1 - t) * topObjectHeight, p.z));
     }
   }
   PieceRenderer* filter = topObjMeshFilter.Get();

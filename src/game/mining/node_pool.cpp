@@ -37,7 +37,12 @@ engine::GameObject& NodePool::getObj(std::string_view name, std::string_view obj
     if (!entry || entry->destroyPending()) entry = go->GetComponent<NodePoolEntry>();
     if (entry) entry->parked = false;
   }
-  if (!go) go = &world().Instantiate(obj, parent);
+  if (!go) {
+    go = &world().Instantiate(obj, parent);
+    // The marker comes with the object, so that parking it later (a block mined during
+    // play) allocates nothing.
+    go->AddComponent<NodePoolEntry>();
+  }
   go->SetActive(true);
   return *go;
 }

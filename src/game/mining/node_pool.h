@@ -66,7 +66,8 @@ class NodePool : public engine::Component {
   Store* lastStore_ = nullptr;
 };
 
-// Marks an object the node pool has stored (added on its first putObj).
+// Marks an object of the node pool: added when getObj creates it, or on the first putObj
+// of an object made elsewhere.
 class NodePoolEntry final : public engine::Component {
  public:
   bool parked = false;  // in a store, waiting to be taken

@@ -11,6 +11,7 @@
 #include "game/mining/miner.h"
 #include "game/mining/visual_updater.h"
 #include "game/player/player_controller.h"
+#include "game/skills/skill_controller.h"
 #include "mining_fixture.h"
 
 namespace game {
@@ -155,6 +156,22 @@ TEST(MinerBuffsTest, VisualUpdaterScalesTheOverlayAndShowsBuffObjects) {
   EXPECT_TRUE(aura.activeSelf());
   f.Seconds(1.1f);
   EXPECT_FALSE(aura.activeSelf());
+}
+
+TEST(MinerBuffsTest, TheDoubleCreditSkillDoublesAValuedPickupOnly) {
+  BuffFixture f;
+  SkillModel::Instantce().syjb_del_time = 5;
+  CollectableOre* valued = CollectableOre::GetOre("Ore04", Vec3(2, 0, 0), engine::Quat(1, 0, 0, 0), false, 0.f);
+  CollectableOre* shown = CollectableOre::GetOre("Ore04", Vec3(-2, 0, 0), engine::Quat(1, 0, 0, 0), false, 0.f);
+  ASSERT_TRUE(valued && shown);
+  valued->value = 1;
+  shown->value = 0;
+  f.Seconds(0.0625f);
+  const int before = GameData::Instantce().current_data.Get("Ore04", 0);
+  valued->BeCollected(false);
+  shown->BeCollected(false);
+  EXPECT_EQ(GameData::Instantce().current_data.Get("Ore04", 0), before + 2);
+  EXPECT_EQ(f.miner->BlocksCollected(), 2) << "both still fly in";
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  bool ownsTasks_ = false;      // started a task since its tasks were last stopped
   uint8_t hooks_ = 0;           // which per-frame hooks the concrete class overrides
   int slots_[3] = {-1, -1, -1};  // positions in the world's fixed/update/late lists
 };

@@ -20,6 +20,7 @@ namespace detail {
 struct EventStateBase {
   virtual ~EventStateBase() = default;
   virtual void Remove(uint64_t id) = 0;
+  virtual bool Holds(uint64_t id) const = 0;
 };
 }  // namespace detail
 
@@ -47,7 +48,13 @@ class Subscription {
     id_ = 0;
     state_.reset();
   }
-  bool active() const { return id_ != 0 && !state_.expired(); }
+  // False once reset, once the event is gone, and once the event was cleared. Walks the
+  // event's handlers: not for every frame.
+  bool active() const {
+    if (id_ == 0) return false;
+    auto s = state_.lock();
+    return s && s->Holds(id_);
+  }
 
  private:
   std::weak_ptr<detail::EventStateBase> state_;
@@ -111,6 +118,12 @@ class Event {
         for (auto& slot : *list)
           if (slot.id == id) slot.id = 0;
       if (raising == 0) Compact();
+    }
+    bool Holds(uint64_t id) const override {
+      for (auto* list : {&slots, &added})
+        for (auto& slot : *list)
+          if (slot.id == id) return true;
+      return false;
     }
     void Compact() {
       std::erase_if(slots, [](const Slot& s) { return s.id == 0; });

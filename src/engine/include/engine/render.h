@@ -60,7 +60,7 @@ class MeshRenderer final : public Component {
   // A null mesh draws nothing. Changing either regroups the renderer into another batch.
   void SetMesh(std::shared_ptr<const Mesh> mesh);
   const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-  void SetMaterial(Material material);
+  void SetMaterial(const Material& material);
   const Material& material() const { return material_; }
 
   // Hidden renderers stay registered and cost one flag test per frame.

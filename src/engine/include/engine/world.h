@@ -130,6 +130,7 @@ class World {
   void SetActiveInternal(GameObject& obj, bool on);
   void SetEnabledInternal(Component& c, bool on);
   void Activate(GameObject& obj);       // subtree became active in hierarchy
+  void ActivateTree(GameObject& obj, uint64_t known);
   void Deactivate(GameObject& obj);     // subtree became inactive in hierarchy
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
@@ -153,6 +154,9 @@ class World {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   int constructionDepth_ = 0;
+  // Counts activations, re-parentings and destructions, so that an activation walk can
+  // tell whether a hook may have switched its object off (see ActivateTree).
+  uint64_t hierarchyChanges_ = 0;
   std::vector<GameObject*> constructed_;
 
   struct SceneEntry {
