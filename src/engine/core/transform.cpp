@@ -38,6 +38,14 @@ void Transform::Invalidate() {
   for (Transform* c : children_) c->Invalidate();
 }
 
+namespace {
+// A child's world position from its parent's world matrix. UpdateWorld and ChildPosition
+// share it so that the two agree to the last bit.
+Vec3 Offset(const Mat4& p, const Vec3& v) {
+  return Vec3(p[0]) * v.x + Vec3(p[1]) * v.y + Vec3(p[2]) * v.z + Vec3(p[3]);
+}
+}  // namespace
+
 // Translation * rotation * scale written out, and the parent's matrix applied as the affine
 // map it always is (its last row is 0 0 0 1): the same sums as the full 4x4 products in the
 // same order, without the terms that are known zeros (at most the sign of a zero differs).
@@ -52,7 +60,7 @@ void Transform::UpdateWorld() const {
     world_[0] = Vec4(apply(x), 0);
     world_[1] = Vec4(apply(y), 0);
     world_[2] = Vec4(apply(z), 0);
-    world_[3] = Vec4(apply(localPosition_) + p3, 1);
+    world_[3] = Vec4(Offset(p, localPosition_), 1);
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
   } else {
     world_[0] = Vec4(x, 0);
@@ -72,6 +80,8 @@ const Mat4& Transform::localToWorldMatrix() const {
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+
+Vec3 Transform::ChildPosition(const Vec3& local) const { return Offset(localToWorldMatrix(), local); }
 
 Quat Transform::rotation() const {
   UpdateWorld();

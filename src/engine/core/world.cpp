@@ -204,11 +204,49 @@ void World::SetActiveInternal(GameObject& obj, bool wasActive) {
 
 void World::Activate(GameObject& obj) { ActivateTree(obj, hierarchyChanges_ - 1); }
 
+namespace {
+// The object around a transform, found without reading it (reading would wait for the very
+// miss this hides): the flags just before the embedded transform, the transform with its
+// child list, and the component list just after it. Prefetches never fault.
+void PrefetchAround(const Transform& t) {
+  const char* p = reinterpret_cast<const char*>(&t);
+  __builtin_prefetch(p - 64);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + sizeof(Transform) - 32);
+  __builtin_prefetch(p + sizeof(Transform));
+}
+}  // namespace
+
+void World::PrefetchActivation(const Transform& t) { PrefetchAround(t); }
+
+void World::PrefetchActivation(const GameObject& obj, int level) {
+  const auto& children = obj.transform_.children_;
+  switch (level) {
+    case 0:
+      PrefetchAround(obj.transform_);
+      return;
+    case 1:
+      __builtin_prefetch(obj.components_.data());
+      __builtin_prefetch(children.data());
+      return;
+    case 2:
+      for (const auto& c : obj.components_) __builtin_prefetch(c.get());
+      for (const Transform* t : children) PrefetchAround(*t);
+      return;
+    default:
+      for (const Transform* t : children) PrefetchActivation(t->gameObject(), level - 2);
+  }
+}
+
 // `known` is the change count at which obj was last seen alive and active in the hierarchy.
 // While no activation, re-parenting or destruction has happened since, that still holds, so
 // the walk up to the root and the handle lookup are only redone after a hook changed
 // something (a pooled block is five objects and six components deep in one activation).
 void World::ActivateTree(GameObject& obj, uint64_t known) {
+  // Every component and child is read below, one after the other; asking for all of them
+  // first lets their cache misses overlap instead of queueing behind each other.
+  for (const auto& c : obj.components_) __builtin_prefetch(c.get());
+  for (const Transform* t : obj.transform_.children_) PrefetchAround(*t);
   const WeakRef<GameObject> self(obj);
   auto stillActive = [&] {
     if (known == hierarchyChanges_) return true;
@@ -248,16 +286,17 @@ void World::Deactivate(GameObject& obj) {
   }
 }
 
+// The empty default hooks are not called: most components of a pooled object have none.
 void World::EnableComponent(Component& c) {
   c.enabledCalled_ = true;
   Register(c);
-  c.OnEnable();
+  if (c.hooks_ & detail::kEnableHook) c.OnEnable();
 }
 
 void World::DisableComponent(Component& c) {
   c.enabledCalled_ = false;
   Unregister(c);
-  c.OnDisable();
+  if (c.hooks_ & detail::kDisableHook) c.OnDisable();
 }
 
 void World::SetEnabledInternal(Component& c, bool on) {

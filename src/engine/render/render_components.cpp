@@ -120,8 +120,9 @@ int RenderRegistry::AcquireBatch(const std::shared_ptr<const Mesh>& mesh, const 
   // At most one live batch per equal pair: a pair that exists is always joined.
   static_assert((kRecent & (kRecent - 1)) == 0);
   for (size_t k = 1; k <= kRecent; ++k) {
-    const int r = recent_[(nextRecent_ - k) % kRecent];
-    if (r < 0) continue;
+    const size_t i = (nextRecent_ - k) % kRecent;
+    const int r = recent_[i];
+    if (r < 0 || recentMesh_[i] != mesh.get()) continue;
     Batch& b = batches_[static_cast<size_t>(r)];
     if (b.mesh == mesh && b.users > 0 && b.material == material) {
       ++b.users;

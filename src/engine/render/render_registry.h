@@ -119,9 +119,17 @@ class RenderRegistry final : public WorldSystem {
   // The batches joined last, tried newest first before the index: a level's blocks come in
   // runs of a few ores of three parts each, so most renderers join one of these (a live equal
   // batch is the pair's only one).
-  void NoteRecent(int batch) { recent_[nextRecent_++ % kRecent] = batch; }
+  // Each entry keeps the mesh it was noted with, so the scan reads one small array and
+  // opens a batch only on a mesh match (an entry gone stale fails that check or the batch's
+  // own, and the index still finds the pair).
+  void NoteRecent(int batch) {
+    const size_t i = nextRecent_++ % kRecent;
+    recent_[i] = batch;
+    recentMesh_[i] = batches_[static_cast<size_t>(batch)].mesh.get();
+  }
   static constexpr size_t kRecent = 16;  // a power of two
   int recent_[kRecent] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  const Mesh* recentMesh_[kRecent] = {};
   size_t nextRecent_ = 0;
 };
 

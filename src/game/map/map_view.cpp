@@ -31,6 +31,7 @@
 #include "game/map/wall.h"
 #include "game/mining/mining_block.h"
 #include "game/mining/node_pool.h"
+#include "game/mining/ore_looks.h"
 #include "game/player/camera_manager.h"
 #include "game/player/player_character_controller.h"
 #include "game/player/player_controller.h"
@@ -307,6 +308,7 @@ void MapView::BuildContent(int level) {
   const int w2 = width / 2, h2 = height / 2;
   buildData_ = &GameData::Instantce();
   std::fill(std::begin(oreListedAt_), std::end(oreListedAt_), -1);
+  std::fill(std::begin(oreLookState_), std::end(oreLookState_), 0);
   for (size_t r = 0; r < data.block_arr.size(); ++r) {
     const std::vector<int>& row = data.block_arr[r];
     for (size_t c = 0; c < row.size(); ++c) {
@@ -332,6 +334,8 @@ void MapView::BuildContent(int level) {
     }
   }
   buildData_ = nullptr;
+  // The looks point into the ore table: they are not kept beyond this build.
+  std::fill(std::begin(oreLookState_), std::end(oreLookState_), 0);
 
   model.wall_id_obj_list.Clear();
   model.lock_wall_id.clear();
@@ -396,15 +400,23 @@ void MapView::setBlockByNum(int code, int line, int colum, int /*width*/, int /*
     data.SetLevelOreList(ore);
     if (seen) *seen = static_cast<int>(std::find(listed.begin(), listed.end(), ore) - listed.begin());
   }
+  // One table lookup per ore for the whole grid instead of three per block.
+  const MiningBlock::OreLook* look = nullptr;
+  if (seen) {
+    const size_t k = static_cast<size_t>(code - kCellFirstBlock);
+    if (oreLookState_[k] == 0)
+      oreLookState_[k] = MiningBlock::ResolveLook(ActiveOreTable(), ore, oreLooks_[k]) ? 1 : -1;
+    if (oreLookState_[k] > 0) look = &oreLooks_[k];
+  }
   const Vec3 at(static_cast<float>(colum), 0, static_cast<float>(line));
-  MiningBlock* block = MiningBlock::GetMiningBlock(ore, at, 1, blockObj, &box->transform(), 0);
+  MiningBlock* block = MiningBlock::GetMiningBlock(ore, at, 1, blockObj, &box->transform(), 0, look);
   if (!block) return;
   GameObject& obj = block->gameObject();
   obj.SetName(BlockName(colum, line));
   obj.SetActive(true);
   obj.transform().SetParent(&box->transform(), false);
   obj.transform().SetLocalPosition(at);
-  block->Init(hp);
+  block->Init(hp, look);
   ++total_count;
 }
 
@@ -677,9 +689,13 @@ void MapView::RescanPathfinding() {
 
 void MapView::CollectNavBoxes(std::vector<engine::NavBox>& out) const {
   out.clear();
-  if (GameObject* blocks = blockBox.Get())
-    for (engine::Transform* t : blocks->transform().children())
-      if (t->gameObject().activeSelf()) out.push_back({t->position(), Vec3(0.5f), 0});
+  // A block's place is its local position under the box: the world matrices of ten thousand
+  // freshly placed blocks are not needed for it.
+  if (GameObject* blocks = blockBox.Get()) {
+    const engine::Transform& box = blocks->transform();
+    for (engine::Transform* t : box.children())
+      if (t->gameObject().activeSelf()) out.push_back({box.ChildPosition(t->localPosition()), Vec3(0.5f), 0});
+  }
   for (const ObjectRef* box : {&wallBox, &door_box, &leftMountainBox, &rightMountainBox, &topMountainBox}) {
     GameObject* b = box->Get();
     if (!b) continue;

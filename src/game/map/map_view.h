@@ -46,6 +46,7 @@
 #include "engine/task.h"
 #include "game/core/ordered_map.h"
 #include "game/core/tables/level_records.h"
+#include "game/mining/mining_block.h"
 
 namespace game {
 
@@ -194,6 +195,11 @@ class MapView : public engine::Component {
   // Where each block code's ore was last seen in GameData::level_ore_list (by code -
   // kCellFirstBlock; -1 unknown), so that placing a block checks one entry, not the list.
   int oreListedAt_[kCellLastBlock - kCellFirstBlock + 1] = {};
+  // Set while step 3 places blocks, by code - kCellFirstBlock: each code's ore look, read
+  // from the ore table once for the whole grid (0 not yet, 1 in oreLooks_, -1 none: those
+  // blocks read the table themselves and log what is wrong).
+  MiningBlock::OreLook oreLooks_[kCellLastBlock - kCellFirstBlock + 1];
+  signed char oreLookState_[kCellLastBlock - kCellFirstBlock + 1] = {};
 };
 
 }  // namespace game

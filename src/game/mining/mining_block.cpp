@@ -1,6 +1,6 @@
 // MiningBlock.
 //   statics and the ore container
-//   pool and set-up        GetMiningBlock, Init, Awake
+//   pool and set-up        GetMiningBlock, ResolveLook, Init, Awake
 //   looks                  SetAsBlock, SetVisualBasedOnState
 //   state and text form    SetState, ToString
 //   hits                   GetHit, SpitOre, PreloadOre
@@ -126,7 +126,8 @@ void MiningBlock::ClearContainer() {
 }
 
 MiningBlock* MiningBlock::GetMiningBlock(std::string_view name, const engine::Vec3& /*position*/, int _oreWorth,
-                                         std::string_view blockObj, engine::Transform* blockBox, float state) {
+                                         std::string_view blockObj, engine::Transform* blockBox, float state,
+                                         const OreLook* look) {
   NodePool* pool = NodePool::instance.Get();
   if (!pool) {
     engine::LogError("[MiningBlock] GetMiningBlock(\"" + std::string(name) + "\") without a node pool");
@@ -139,9 +140,38 @@ MiningBlock* MiningBlock::GetMiningBlock(std::string_view name, const engine::Ve
     return nullptr;
   }
   block->oreWorth = _oreWorth;
-  block->SetAsBlock(name);
-  block->SetState(state);
+  if (look)
+    block->SetAsBlock(name, *look);
+  else
+    block->SetAsBlock(name);
+  block->SetStateWith(state, look);
   return block;
+}
+
+bool MiningBlock::ResolveLook(const OreTable* table, std::string_view name, OreLook& out) {
+  const OreDefinition* def = table ? table->definitionsDictionary.Find(name) : nullptr;
+  if (!def) return false;
+  // Only good colours: a bad one keeps its warning for every block that uses it.
+  engine::Color unused;
+  for (const std::string* colour : {&def->blockMaterial, &def->rockInsideMaterial, &def->oreMaterial})
+    if (!ParseOreColour(*colour, &unused)) return false;
+  out.table = table;
+  out.def = def;
+  out.name = name;
+  out.block = LookMaterial(def->blockMaterial, name, "blockMaterial");
+  out.inside = LookMaterial(def->rockInsideMaterial, name, "rockInsideMaterial");
+  out.ore = LookMaterial(def->oreMaterial, name, "oreMaterial");
+  return true;
+}
+
+const MiningBlock::OreLook* MiningBlock::Fitting(const OreLook* look) const {
+  return look && look->table == Table() && look->name == oreName ? look : nullptr;
+}
+
+void MiningBlock::SetStateWith(float state, const OreLook* look) {
+  lookHint_ = look;
+  SetState(state);
+  lookHint_ = nullptr;
 }
 
 // --- set-up -----------------------------------------------------------------------
@@ -152,10 +182,10 @@ void MiningBlock::Awake() {
   currentOres = oreWorth;
 }
 
-void MiningBlock::Init(double hp) {
+void MiningBlock::Init(double hp, const OreLook* look) {
   startingHP = currentHP = hp;
   currentOres = oreWorth;
-  SetState(0);
+  SetStateWith(0, look);
 }
 
 const OreTable* MiningBlock::Table() const { return oreTable ? oreTable : ActiveOreTable(); }
@@ -173,16 +203,29 @@ void MiningBlock::SetAsBlock(std::string_view name) {
                        (name.empty() ? std::string("<blank>") : std::string(name)));
     return;
   }
+  const engine::Material block = LookMaterial(def->blockMaterial, name, "blockMaterial");
+  const engine::Material inside = LookMaterial(def->rockInsideMaterial, name, "rockInsideMaterial");
+  const engine::Material ore = LookMaterial(def->oreMaterial, name, "oreMaterial");
+  ShowOre(name, *def, block, inside, ore);
+}
+
+void MiningBlock::SetAsBlock(std::string_view name, const OreLook& look) {
+  if (look.table != Table() || look.name != name) {
+    SetAsBlock(name);
+    return;
+  }
+  ShowOre(name, *look.def, look.block, look.inside, look.ore);
+}
+
+void MiningBlock::ShowOre(std::string_view name, const OreDefinition& def, const engine::Material& block,
+                          const engine::Material& inside, const engine::Material& ore) {
   // Pooled blocks mostly come back as the ore they were: compare before copying.
   if (id != name) id = name;
   PieceRenderer* top = topObjRenderer.Get();
   if (PieceRenderer* filter = topObjMeshFilter.Get(); filter && !randomTopObjs.empty())
     ShowLook(*filter, randomTopObjs[0].mesh);
-  const engine::Material block = LookMaterial(def->blockMaterial, name, "blockMaterial");
-  const engine::Material inside = LookMaterial(def->rockInsideMaterial, name, "rockInsideMaterial");
   // The chunks on top are drawn in the pickup's colour in every look, so a block shows
   // its ore at a glance, intact or damaged.
-  const engine::Material ore = LookMaterial(def->oreMaterial, name, "oreMaterial");
   if (engine::MeshRenderer* body = blockRenderer.Get()) body->SetMaterial(block);
   if (top) {
     top->SetMaterial(0, block);
@@ -193,7 +236,7 @@ void MiningBlock::SetAsBlock(std::string_view name) {
     randomTopObjs[i].material1 = ore;
   }
   if (oreName != name) oreName = name;
-  if (hitEffectName != def->hitEffectName) hitEffectName = def->hitEffectName;
+  if (hitEffectName != def.hitEffectName) hitEffectName = def.hitEffectName;
 }
 
 void MiningBlock::SetVisualBasedOnState(float state) {
@@ -226,6 +269,11 @@ void MiningBlock::SetVisualBasedOnState(float state) {
   }
   if (filter && !randomTopObjs.empty()) ShowLook(*filter, randomTopObjs[0].mesh);
   if (top) {
+    // The build hands over the ore's resolved look: no table lookup per block.
+    if (const OreLook* look = Fitting(lookHint_)) {
+      top->SetMaterial(0, look->block);
+      return;
+    }
     const OreTable* table = Table();
     if (const OreDefinition* def = table ? table->definitionsDictionary.Find(oreName) : nullptr)
       top->SetMaterial(0, LookMaterial(def->blockMaterial, oreName, "blockMaterial"));

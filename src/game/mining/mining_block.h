@@ -21,6 +21,7 @@
 #include "engine/event.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/render.h"
 #include "game/mining/game_piece.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ class Transform;
 
 namespace game {
 
+struct OreDefinition;
 struct OreTable;
 struct TopObjectSettings;
 class CollectableOre;
@@ -88,12 +90,29 @@ class MiningBlock : public GamePiece {
   // Deactivates every pickup in the container; each returns to its pool. Map teardown.
   static void ClearContainer();
 
+  // What SetAsBlock takes from the ore table for one ore, resolved once for many blocks of
+  // that ore set up in one go (the map build). `name` and `def` point into the caller's and
+  // the table's storage: valid only while both stay as they are. A block whose table is
+  // not `table` ignores the look and reads its own table.
+  struct OreLook {
+    const OreTable* table = nullptr;
+    const OreDefinition* def = nullptr;
+    std::string_view name;
+    engine::Material block, inside, ore;
+  };
+  // Fills `out` for ore `name` of `table` (nothing logged). False when the table lacks the
+  // ore or one of its colours does not parse: a block of it takes the SetAsBlock(name) way,
+  // which logs what is wrong for every block, as it always has.
+  static bool ResolveLook(const OreTable* table, std::string_view name, OreLook& out);
+
   // A block from the node pool under "minigBlock" (a new instance of template `blockObj`
   // under `blockBox` when none is parked), worth `_oreWorth`, looking like ore `name`, in
   // damage `state`. `position` is not applied: the caller places the block. Null (logged)
-  // without a node pool or when the template has no MiningBlock.
+  // without a node pool or when the template has no MiningBlock. `look`, when given, is
+  // ResolveLook's result for `name`: the same outcome, without the table lookups.
   static MiningBlock* GetMiningBlock(std::string_view name, const engine::Vec3& position, int _oreWorth,
-                                     std::string_view blockObj, engine::Transform* blockBox, float state);
+                                     std::string_view blockObj, engine::Transform* blockBox, float state,
+                                     const OreLook* look = nullptr);
 
   // --- read-only properties ---
   int OreWorth() const { return oreWorth; }
@@ -114,12 +133,15 @@ class MiningBlock : public GamePiece {
   // it. A state of 4 leaves 0 HP but the block stays where it is.
   virtual void SetState(float state);
 
-  // startingHP = currentHP = hp, currentOres = oreWorth, then SetState(0).
-  void Init(double hp);
+  // startingHP = currentHP = hp, currentOres = oreWorth, then SetState(0). `look` as for
+  // GetMiningBlock (used only while the block still shows that ore).
+  void Init(double hp, const OreLook* look = nullptr);
   // Takes ore `name`'s looks and hit effect from the ore table. An ore the table lacks logs
   // "[MiningBlock] There is not a definition for block with name: <name>" ("<blank>" for an
   // empty name) and the block keeps its previous ore and looks.
   void SetAsBlock(std::string_view name);
+  // The same from a resolved look of `name` (see ResolveLook).
+  void SetAsBlock(std::string_view name, const OreLook& look);
   // Sinks body and top piece to `state` (0..4); a state above 0 draws a damaged top look at
   // random, every call.
   void SetVisualBasedOnState(float state);
@@ -137,6 +159,16 @@ class MiningBlock : public GamePiece {
  protected:
   // The scene's table unless one is set on the block.
   const OreTable* Table() const;
+
+ private:
+  void ShowOre(std::string_view name, const OreDefinition& def, const engine::Material& block,
+               const engine::Material& inside, const engine::Material& ore);
+  // Runs the (virtual) SetState with `look` at hand for the intact look.
+  void SetStateWith(float state, const OreLook* look);
+  // A look that still fits this block: its table, and the ore the block shows.
+  const OreLook* Fitting(const OreLook* look) const;
+
+  const OreLook* lookHint_ = nullptr;  // set only inside SetStateWith
 };
 
 // Rounds to the nearest whole number, halves to even (the game's rule for every whole

@@ -32,6 +32,12 @@ engine::GameObject& NodePool::getObj(std::string_view name, std::string_view obj
     store.pop_back();
     if (go && go->destroyPending()) go = nullptr;  // destroyed while parked
   }
+  // Pools hand out long runs (a level's blocks), and what switching an object on reads is
+  // scattered over the heap: the next few objects are fetched one pointer step deeper on
+  // each call, so that each is in the cache by the time it is handed out.
+  for (size_t d = 1; d <= kPrefetchAhead && d <= store.size(); ++d)
+    if (const engine::GameObject* ahead = store[store.size() - d].object.Get())
+      engine::World::PrefetchActivation(*ahead, static_cast<int>(kPrefetchAhead - d));
   if (go) {
     // The kept marker only misses when someone removed it while the object was parked.
     if (!entry || entry->destroyPending()) entry = go->GetComponent<NodePoolEntry>();

@@ -56,6 +56,8 @@ class NodePool : public engine::Component {
   };
   using Store = std::vector<Stored>;
   Store& StoreFor(std::string_view name);
+  // How many of the next objects getObj fetches ahead (one level deeper each call).
+  static constexpr size_t kPrefetchAhead = 3;
 
   engine::WeakRef<engine::GameObject> CatchBox;
   // Newest last.

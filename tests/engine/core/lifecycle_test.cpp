@@ -173,5 +173,34 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPoseAndRefusesCycles) {
   EXPECT_NEAR(b.transform().forward().x, 1, 1e-5);
 }
 
+// Enable hooks are dispatched only to classes that override them (found at compile time):
+// an override inherited from a base still counts, a class without one is skipped.
+struct EnableBase : Component {
+  void OnEnable() override { g_trace.push_back("base.OnEnable"); }
+  void OnDisable() override { g_trace.push_back("base.OnDisable"); }
+};
+struct EnableInherited : EnableBase {};
+
+TEST_F(LifecycleTest, InheritedEnableHooksStillRun) {
+  GameObject& a = world.CreateObject("a");
+  a.AddComponent<EnableInherited>();
+  a.AddComponent<Idle>();
+  a.SetActive(false);
+  a.SetActive(true);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"base.OnEnable", "base.OnDisable", "base.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ChildPositionIsExactlyTheChildsOwnPosition) {
+  GameObject& parent = world.CreateObject("p");
+  parent.transform().SetPosition(Vec3(3.3f, -1.7f, 12.9f));
+  parent.transform().SetLocalEulerAngles(Vec3(13, 37.5f, -71));
+  parent.transform().SetLocalScale(Vec3(1.5f, 0.75f, 2.25f));
+  GameObject& child = world.CreateObject("c", &parent.transform());
+  for (const Vec3 local : {Vec3(0), Vec3(1, 2, 3), Vec3(-0.3f, 0.11f, 47.5f), Vec3(-1e3f, 5e2f, 0.001f)}) {
+    child.transform().SetLocalPosition(local);
+    EXPECT_EQ(parent.transform().ChildPosition(local), child.transform().position());
+  }
+}
+
 }  // namespace
 }  // namespace engine

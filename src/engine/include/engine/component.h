@@ -88,20 +88,23 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   bool ownsTasks_ = false;      // started a task since its tasks were last stopped
-  uint8_t hooks_ = 0;           // which per-frame hooks the concrete class overrides
+  uint8_t hooks_ = 0;           // which hooks the concrete class overrides (detail::HookBits)
   int slots_[3] = {-1, -1, -1};  // positions in the world's fixed/update/late lists
 };
 
 namespace detail {
-enum HookBits : uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4 };
+enum HookBits : uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4, kEnableHook = 8, kDisableHook = 16 };
 
-// Which per-frame hooks T overrides, found at compile time so idle components cost nothing.
+// Which per-frame hooks T overrides, found at compile time so idle components cost nothing;
+// likewise OnEnable/OnDisable, which pooled objects run through thousands at a time.
 template <class T>
 constexpr uint8_t HooksOf() {
   uint8_t bits = 0;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kFixedHook;
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= kUpdateHook;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kLateHook;
+  if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) bits |= kEnableHook;
+  if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) bits |= kDisableHook;
   return bits;
 }
 }  // namespace detail

@@ -53,6 +53,9 @@ class Transform {
   const Mat4& localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
+  // The world position of a child whose local position is `local`: exactly what the child's
+  // own position() returns, without computing (or needing) the child's world matrix.
+  Vec3 ChildPosition(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
 

@@ -66,6 +66,15 @@ class World {
   // "root/child/grandchild": the first root with that name, then child names; inactive
   // objects included. nullptr when any step is missing.
   GameObject* Find(std::string_view path) const;
+  // Hints, nothing more (no effect on behaviour): memory an object's activation is about to
+  // read is fetched now, for callers that know the next objects of a long run (a pool
+  // handing out thousands in a row). `level` counts pointer steps into the object's tree:
+  // 0 the object itself, 1 its component and child lists, 2 its components and children,
+  // 3 and on the same for its children. Asking for level n reads only what levels below n
+  // reached, so a run is fetched best by asking for 0, 1, 2, ... on later calls.
+  static void PrefetchActivation(const GameObject& obj, int level);
+  // Level 0 for the object of `t`, without reading `t`.
+  static void PrefetchActivation(const Transform& t);
   const std::vector<GameObject*>& roots() const { return roots_; }
   size_t objectCount() const { return objects_.size(); }
   template <class T>
