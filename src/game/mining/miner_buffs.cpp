@@ -28,7 +28,6 @@ void Miner::ShowPowerPickaxe(SpecialEffectType type) {
 }
 
 void Miner::ChangeSpeedForTime(float /*speedMultiplier*/, int time) {
-  if (speedTimer_ != 0) StopTask(speedTimer_);
   speedMultiplier = kSpeedBuff;
   if (PlayerCharacterController* c = controller.Get()) c->SetAnimatorFloat(player_anim::kMineSpeed, kSpeedBuff);
   Restart(speedTimer_, time, &Miner::SpeedBoostEnded);
@@ -37,7 +36,6 @@ void Miner::ChangeSpeedForTime(float /*speedMultiplier*/, int time) {
 }
 
 void Miner::MoveSpeedForTime(float /*move_speed_multiplier*/, int time) {
-  if (moveSpeedTimer_ != 0) StopTask(moveSpeedTimer_);
   moveSpeedMultiplier = kMoveSpeedBuff;
   Restart(moveSpeedTimer_, time, &Miner::MoveSpeedEnded);
   OnMoveSpeedBoostStarted.Raise(time);
@@ -45,7 +43,6 @@ void Miner::MoveSpeedForTime(float /*move_speed_multiplier*/, int time) {
 }
 
 void Miner::ChangeStrengthForTime(float /*strengthMultiplier*/, int time) {
-  if (strengthTimer_ != 0) StopTask(strengthTimer_);
   strengthMultiplier = kStrengthBuff;
   Restart(strengthTimer_, time, &Miner::StrengthBoostEnded);
   OnStrengthBoostStarted.Raise(time);
@@ -53,7 +50,6 @@ void Miner::ChangeStrengthForTime(float /*strengthMultiplier*/, int time) {
 }
 
 void Miner::ChangeReachForTime(float /*reachMultiplier*/, int time) {
-  if (reachTimer_ != 0) StopTask(reachTimer_);
   reachMultiplier = kReachBuff;
   Restart(reachTimer_, time, &Miner::ReachBoostEnded);
   OnReachBoostStarted.Raise(time);
@@ -61,7 +57,6 @@ void Miner::ChangeReachForTime(float /*reachMultiplier*/, int time) {
 }
 
 void Miner::ChangeDoubleOresForTime(int time) {
-  if (doubleOresTimer_ != 0) StopTask(doubleOresTimer_);
   MiningBlock::DoubleOres = true;
   Restart(doubleOresTimer_, time, &Miner::DoubleOresBoostEnded);
   OnDoubleOreBoostStarted.Raise(time);
@@ -69,7 +64,6 @@ void Miner::ChangeDoubleOresForTime(int time) {
 }
 
 void Miner::ApplyMagnetBuffForTime(int time) {
-  if (magnetTimer_ != 0) StopTask(magnetTimer_);
   CollectableOre::AutoCollect = true;
   if (engine::GameObject* m = oreMagnet.Get()) m->SetActive(true);
   Restart(magnetTimer_, time, &Miner::MagnetBuffEnded);
