@@ -307,7 +307,7 @@ void MapView::BuildContent(int level) {
   barel_index = 0;
   const int w2 = width / 2, h2 = height / 2;
   buildData_ = &GameData::Instantce();
-  std::fill(std::begin(oreListedAt_), std::end(oreListedAt_), -1);
+  std::fill(std::begin(oreListed_), std::end(oreListed_), false);
   std::fill(std::begin(oreLookState_), std::end(oreLookState_), 0);
   for (size_t r = 0; r < data.block_arr.size(); ++r) {
     const std::vector<int>& row = data.block_arr[r];
@@ -391,19 +391,18 @@ void MapView::setBlockByNum(int code, int line, int colum, int /*width*/, int /*
   if (!box) return;
   std::string other;
   const std::string& ore = IsBlockCell(code) ? OreIdOf(code) : (other = OreIdOfCode(code));
-  // An ore found in the list where it was found for the last block of its kind is in the
-  // list: the search (and its string compares) is only needed when that entry moved.
+  // The level's ore list only grows while the grid is placed: once an ore code has been
+  // listed in this build, its later blocks need no search of the list.
   GameData& data = buildData_ ? *buildData_ : GameData::Instantce();
-  std::vector<std::string>& listed = data.level_ore_list;
-  int* seen = buildData_ && IsBlockCell(code) ? &oreListedAt_[code - kCellFirstBlock] : nullptr;
-  if (!seen || *seen < 0 || static_cast<size_t>(*seen) >= listed.size() || listed[static_cast<size_t>(*seen)] != ore) {
+  const bool inBuild = buildData_ && IsBlockCell(code);
+  const size_t k = inBuild ? static_cast<size_t>(code - kCellFirstBlock) : 0;
+  if (!inBuild || !oreListed_[k]) {
     data.SetLevelOreList(ore);
-    if (seen) *seen = static_cast<int>(std::find(listed.begin(), listed.end(), ore) - listed.begin());
+    if (inBuild) oreListed_[k] = true;
   }
   // One table lookup per ore for the whole grid instead of three per block.
   const MiningBlock::OreLook* look = nullptr;
-  if (seen) {
-    const size_t k = static_cast<size_t>(code - kCellFirstBlock);
+  if (inBuild) {
     if (oreLookState_[k] == 0)
       oreLookState_[k] = MiningBlock::ResolveLook(ActiveOreTable(), ore, oreLooks_[k]) ? 1 : -1;
     if (oreLookState_[k] > 0) look = &oreLooks_[k];

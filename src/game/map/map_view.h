@@ -192,9 +192,9 @@ class MapView : public engine::Component {
   std::vector<engine::NavBox> navBoxes_;  // scan scratch, kept between rescans
   // Set while step 3 places blocks: the game data, looked up once for the whole grid.
   GameData* buildData_ = nullptr;
-  // Where each block code's ore was last seen in GameData::level_ore_list (by code -
-  // kCellFirstBlock; -1 unknown), so that placing a block checks one entry, not the list.
-  int oreListedAt_[kCellLastBlock - kCellFirstBlock + 1] = {};
+  // Block codes whose ore is in GameData::level_ore_list already this build (by code -
+  // kCellFirstBlock), so that placing a block does not search the list again.
+  bool oreListed_[kCellLastBlock - kCellFirstBlock + 1] = {};
   // Set while step 3 places blocks, by code - kCellFirstBlock: each code's ore look, read
   // from the ore table once for the whole grid (0 not yet, 1 in oreLooks_, -1 none: those
   // blocks read the table themselves and log what is wrong).
