@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/world.h"
 #include "game/core/game_data.h"
 #include "game/core/local_strongth.h"
 #include "game/core/util.h"
 #include "game/map/map_model.h"
+#include "game/mining/node_pool.h"
 
 namespace game {
 namespace {
@@ -13,6 +15,10 @@ namespace {
 std::vector<std::string> SplitIds(const std::string& text) {
   if (text.empty()) return {};
   return LocalStrongth::SplitList(text);
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
 }
 
 }  // namespace
@@ -48,6 +54,49 @@ void DoorView::Init(const std::vector<ConsumeMaterial>& _consumeMaterials, const
   }
   model.unlockDoorList[door_id] = consumeMaterials;
   // The task model's door list (level and piece index as the key) comes with the tasks.
+}
+
+// --- placement ----------------------------------------------------------------------------
+
+void DoorPlacer::setDoorBox(const std::vector<Door>& doors, const LevelInfo* layout, int width, int height) const {
+  if (layout) {
+    for (const DoorInfo& d : layout->doorInfos)
+      CreateDoor(d.pos, d.consumeMaterials, d.id, d.piece_index, d.bind_door_id, d.bind_wall_id, d.bind_smoke_id);
+    return;
+  }
+  for (const Door& d : doors)
+    CreateDoor(Util::Instantce().TransformPos(d.pos, width, height), std::vector<ConsumeMaterial>(d.material_list),
+               d.door_id, 0, d.bind_door_id, d.bind_wall_id, "");
+}
+
+void DoorPlacer::CreateDoor(const engine::Vec3& pos, const std::vector<ConsumeMaterial>& costs, const std::string& id,
+                            int piece_index, const std::string& bind_door_id, const std::string& bind_wall_id,
+                            const std::string& bind_smoke_id) const {
+  if (!box) return;
+  engine::GameObject& door = TakeFromPool(world, kPoolKey, templ, box);
+  door.transform().SetParent(box, false);
+  door.transform().SetPosition(pos);
+  door.SetActive(true);
+  if (DoorView* view = door.GetComponent<DoorView>())
+    view->Init(costs, id, piece_index, camera, bind_door_id, bind_wall_id, bind_smoke_id);
+  MapModel::Instantce().door_id_list[id] = door;
+}
+
+void SmokePlacer::setSmoke(const LevelInfo& layout) const {
+  const MapModel& model = MapModel::Instantce();
+  for (const SmokeInfo& s : layout.smokeInfos)
+    if (!Contains(model.lock_smoke_id, s.smoke_id)) CreateSmoke(s);
+}
+
+void SmokePlacer::CreateSmoke(const SmokeInfo& info) const {
+  if (!box) return;
+  engine::GameObject& smoke = TakeFromPool(world, kPoolKey, templ, box);
+  smoke.transform().SetParent(box, false);
+  smoke.transform().SetPosition(info.pos);
+  smoke.transform().SetLocalEulerAngles(info.eulerAngles);
+  smoke.transform().SetLocalScale(info.scale);
+  smoke.SetActive(true);
+  MapModel::Instantce().smoke_id_obj_list[info.smoke_id] = smoke;
 }
 
 }  // namespace game

@@ -15,6 +15,11 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "game/core/consume_material.h"
+#include "game/core/tables/level_records.h"
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
@@ -39,6 +44,39 @@ class DoorView : public engine::Component {
   void Init(const std::vector<ConsumeMaterial>& _consumeMaterials, const std::string& _door_id, int _piece_index,
             engine::Camera* _game_camera, const std::string& _bind_door_id, const std::string& _bind_wall_id,
             const std::string& _bind_smoke_id);
+};
+
+// Puts a build's doors (pooled under kPoolKey) under the door container and lists them in
+// MapModel::door_id_list. Doors go down before walls: a door found open lists its walls in
+// MapModel::lock_wall_id, and those walls are then not built. A view of the map's
+// container and template, made for one call.
+struct DoorPlacer {
+  static constexpr const char* kPoolKey = "door_door";
+
+  engine::World& world;
+  engine::Transform* box;
+  const std::string& templ;
+  engine::Camera* camera;  // for the doors' cost popups
+
+  // One door per DoorInfo of `layout`, or without one per Door of the level table.
+  void setDoorBox(const std::vector<Door>& doors, const LevelInfo* layout, int width, int height) const;
+  void CreateDoor(const engine::Vec3& pos, const std::vector<ConsumeMaterial>& costs, const std::string& id,
+                  int piece_index, const std::string& bind_door_id, const std::string& bind_wall_id,
+                  const std::string& bind_smoke_id) const;
+};
+
+// Puts a layout's smoke (pooled under kPoolKey) under the smoke container, skipping the
+// smoke of doors already open. The build does not call it: captured layouts show no smoke,
+// as designed; doors still clear bound smoke that a caller placed.
+struct SmokePlacer {
+  static constexpr const char* kPoolKey = "smoke_obj";
+
+  engine::World& world;
+  engine::Transform* box;
+  const std::string& templ;
+
+  void setSmoke(const LevelInfo& layout) const;
+  void CreateSmoke(const SmokeInfo& info) const;
 };
 
 }  // namespace game

@@ -1,24 +1,18 @@
 // Index:
-//   helpers (pool access, start line)
+//   helpers (start line)
 //   start-up: Awake, Init, GetFile
 //   transitions: ShowBlackMask, ShowMapByLevel, InvokeTimeAction, checkShowGuide
 //   the build: the task, its four steps, the level check
-//   placement: blocks, grid pickups, portal, mountains, doors, walls, enemies, magnets,
-//              helpers, upgrade stations, smoke
+//   placement: portal, mountains, magnets, helpers, upgrade stations, smoke (the features'
+//              own placers do the rest)
 //   teardown: clearMap
 //   level flow, pathfinding, Update
 #include "game/map/map_view.h"
 
-#include <algorithm>
-#include <cassert>
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <iterator>
-
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/agents/enemy_placer.h"
 #include "game/core/current_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
@@ -28,10 +22,10 @@
 #include "game/map/map_controller.h"
 #include "game/map/map_model.h"
 #include "game/map/map_templates.h"
+#include "game/map/mountains.h"
 #include "game/map/wall.h"
 #include "game/mining/mining_block.h"
 #include "game/mining/node_pool.h"
-#include "game/mining/ore_looks.h"
 #include "game/player/camera_manager.h"
 #include "game/player/player_character_controller.h"
 #include "game/player/player_controller.h"
@@ -44,28 +38,6 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-constexpr const char* kWallPoolKey = "side_wall1";
-constexpr const char* kDoorPoolKey = "door_door";
-constexpr const char* kSmokePoolKey = "smoke_obj";
-constexpr const char* kMountainPoolKey = "mountain";
-constexpr const char* kMagnetPoolKey = "specialMagnet";
-
-// Takes an object from the node pool; without one (a bare test world) a new instance.
-GameObject& Take(engine::World& world, std::string_view key, std::string_view templ, engine::Transform* parent) {
-  if (NodePool* pool = NodePool::instance.Get()) return pool->getObj(key, templ, parent);
-  return world.Instantiate(templ, parent);
-}
-
-// Gives an object back to the node pool; without one it is destroyed.
-void Give(std::string_view key, GameObject& obj) {
-  if (NodePool* pool = NodePool::instance.Get()) {
-    pool->putObj(key, obj);
-    return;
-  }
-  obj.transform().SetParent(nullptr);
-  obj.world().Destroy(obj);
-}
-
 engine::Transform* TransformOf(const MapView::ObjectRef& ref) {
   GameObject* obj = ref.Get();
   return obj ? &obj->transform() : nullptr;
@@ -73,34 +45,6 @@ engine::Transform* TransformOf(const MapView::ObjectRef& ref) {
 
 // The start line: five units in front of the nearest row of cells.
 float StartLineZ(int height) { return -(height - 1) * 0.5f - 2.f - 3.f; }
-
-// "MiningBlock" + column + line, e.g. "MiningBlock-3-12", without a heap string per block.
-struct BlockName {
-  char text[48];
-  size_t size;
-  BlockName(int colum, int line) {
-    constexpr std::string_view kPrefix = "MiningBlock";
-    std::memcpy(text, kPrefix.data(), kPrefix.size());
-    char* end = text + sizeof text;
-    char* p = std::to_chars(text + kPrefix.size(), end, colum).ptr;
-    p = std::to_chars(p, end, line).ptr;
-    size = static_cast<size_t>(p - text);
-  }
-  operator std::string_view() const { return {text, size}; }
-};
-
-// The ore id of a block code, made once per code: a level asks for ten thousand of them.
-const std::string& OreIdOf(int code) {
-  assert(IsBlockCell(code) && "OreIdOf takes block codes only");
-  static std::string ids[kCellLastBlock - kCellFirstBlock + 1];
-  std::string& id = ids[code - kCellFirstBlock];
-  if (id.empty()) id = OreIdOfCode(code);
-  return id;
-}
-
-bool Contains(const std::vector<std::string>& list, const std::string& id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
 
 }  // namespace
 
@@ -306,9 +250,9 @@ void MapView::BuildContent(int level) {
 
   barel_index = 0;
   const int w2 = width / 2, h2 = height / 2;
-  buildData_ = &GameData::Instantce();
-  std::fill(std::begin(oreListed_), std::end(oreListed_), false);
-  std::fill(std::begin(oreLookState_), std::end(oreLookState_), 0);
+  const PickupPlacer grid = pickups();
+  GameObject* blocks = blockBox.Get();
+  blocks_.Begin(GameData::Instantce());
   for (size_t r = 0; r < data.block_arr.size(); ++r) {
     const std::vector<int>& row = data.block_arr[r];
     for (size_t c = 0; c < row.size(); ++c) {
@@ -317,13 +261,14 @@ void MapView::BuildContent(int level) {
         case CellKind::SpeedPickup:
         case CellKind::Barrel:
         case CellKind::Pickup:
-          setBuffByNum(code, static_cast<int>(r), static_cast<int>(c), width, height);
+          grid.setBuffByNum(code, static_cast<int>(r), static_cast<int>(c), width, height, barel_index);
           break;
         case CellKind::Block:
           // Every block's hit points are checked when the file is read.
-          if (r < data.hp_data_arr.size() && c < data.hp_data_arr[r].size())
-            setBlockByNum(code, h2 - static_cast<int>(r), static_cast<int>(c) - w2, width, height,
-                          data.hp_data_arr[r][c]);
+          if (blocks && r < data.hp_data_arr.size() && c < data.hp_data_arr[r].size() &&
+              blocks_.setBlockByNum(code, h2 - static_cast<int>(r), static_cast<int>(c) - w2,
+                                    data.hp_data_arr[r][c], blockObj, blocks->transform()))
+            ++total_count;
           break;
         case CellKind::Portal:
           SetPortal(static_cast<int>(c), static_cast<int>(r), width, height);
@@ -333,9 +278,7 @@ void MapView::BuildContent(int level) {
       }
     }
   }
-  buildData_ = nullptr;
-  // The looks point into the ore table: they are not kept beyond this build.
-  std::fill(std::begin(oreLookState_), std::end(oreLookState_), 0);
+  blocks_.End();
 
   model.wall_id_obj_list.Clear();
   model.lock_wall_id.clear();
@@ -357,10 +300,13 @@ void MapView::BuildContent(int level) {
   InitMountain(width, height);
   const LevelInfo* layout = nullptr;
   if (table && table->is_load_wall) layout = table->levelInfos.Find(level);
-  setDoorBox(placements->doorDatas, layout, width, height);
-  setWallBox(placements->wallDatas, layout, width, height);
-  setEnemy(placements->enemyDatas, width, height);
-  setMagentBox(placements->buffDatas, width, height);
+  // Doors before walls: a door found open keeps its walls from being built.
+  DoorPlacer{world(), TransformOf(door_box), door_obj, game_camera.Get()}.setDoorBox(placements->doorDatas, layout,
+                                                                                      width, height);
+  WallPlacer{world(), TransformOf(wallBox), wall_obj, wall_list_obj, wall_len}.setWallBox(placements->wallDatas,
+                                                                                           layout, width, height);
+  EnemyPlacer{world(), TransformOf(enemyBox)}.setEnemy(placements->enemyDatas, width, height);
+  pickups().setMagentBox(placements->buffDatas, width, height);
   setHelper();
   initUpgradeBox();
 }
@@ -385,69 +331,9 @@ void MapView::BuildFinish(int level) {
 }
 
 // --- placement ----------------------------------------------------------------------------------
-
-void MapView::setBlockByNum(int code, int line, int colum, int /*width*/, int /*height*/, double hp) {
-  GameObject* box = blockBox.Get();
-  if (!box) return;
-  std::string other;
-  const std::string& ore = IsBlockCell(code) ? OreIdOf(code) : (other = OreIdOfCode(code));
-  // The level's ore list only grows while the grid is placed: once an ore code has been
-  // listed in this build, its later blocks need no search of the list.
-  GameData& data = buildData_ ? *buildData_ : GameData::Instantce();
-  const bool inBuild = buildData_ && IsBlockCell(code);
-  const size_t k = inBuild ? static_cast<size_t>(code - kCellFirstBlock) : 0;
-  if (!inBuild || !oreListed_[k]) {
-    data.SetLevelOreList(ore);
-    if (inBuild) oreListed_[k] = true;
-  }
-  // One table lookup per ore for the whole grid instead of three per block.
-  const MiningBlock::OreLook* look = nullptr;
-  if (inBuild) {
-    if (oreLookState_[k] == 0)
-      oreLookState_[k] = MiningBlock::ResolveLook(ActiveOreTable(), ore, oreLooks_[k]) ? 1 : -1;
-    if (oreLookState_[k] > 0) look = &oreLooks_[k];
-  }
-  const Vec3 at(static_cast<float>(colum), 0, static_cast<float>(line));
-  MiningBlock* block = MiningBlock::GetMiningBlock(ore, at, 1, blockObj, &box->transform(), 0, look);
-  if (!block) return;
-  GameObject& obj = block->gameObject();
-  obj.SetName(BlockName(colum, line));
-  obj.SetActive(true);
-  obj.transform().SetParent(&box->transform(), false);
-  obj.transform().SetLocalPosition(at);
-  block->Init(hp, look);
-  ++total_count;
-}
-
-void MapView::setBuffByNum(int code, int line, int colum, int width, int height) {
-  GameObject* box = buff_box.Get();
-  if (!box) return;
-  const Vec3 q =
-      Util::Instantce().TransformPos(Vec3(static_cast<float>(colum), 0, static_cast<float>(line)), width, height);
-  std::string_view key = "";
-  Vec3 scale(1);
-  if (code == kCellBarrel) {
-    key = "barrel";
-    scale = Vec3(2.04f);
-  } else if (code == kCellSpeedPickup) {
-    key = "speed_minipick";
-    scale = Vec3(1, 1.2f, 1);
-  }
-  const std::string* templ = buff_diction_list.Find(std::string(key));
-  if (!templ) {
-    engine::LogWarning("[MapView] no grid pickup template under the key \"" + std::string(key) + "\"; code " +
-                       std::to_string(code) + " places nothing");
-    return;
-  }
-  GameObject& obj = world().Instantiate(*templ, &box->transform());
-  obj.transform().SetLocalScale(scale);
-  obj.transform().SetPosition(q);
-  if (code == kCellBarrel) {
-    ++barel_index;
-    // Barrel::Init joins here with the barrels.
-    obj.SetName("barel" + std::to_string(barel_index));
-  }
-}
+// Each feature places its own objects (blocks, pickups, mountains, doors, walls, enemies:
+// see their placers); what stays here is the map's own furniture and the hooks for the
+// features still to come.
 
 void MapView::SetPortal(int col, int row, int width, int height) {
   GameObject* portal = Portal.Get();
@@ -461,154 +347,14 @@ void MapView::SetPortal(int col, int row, int width, int height) {
 }
 
 void MapView::InitMountain(int width, int height) {
-  const int H = height + 4, W = width + 4;
-  const float A = W * 0.5f;
-  const int B = H / 2;
-  GameObject* left = leftMountainBox.Get();
-  GameObject* right = rightMountainBox.Get();
-  GameObject* top = topMountainBox.Get();
-  if (left) left->transform().SetLocalPosition(Vec3(-0.75f - A, 0, 0));
-  if (right) right->transform().SetLocalPosition(Vec3(A + 0.25f, 0, 0));
-  if (top) top->transform().SetLocalPosition(Vec3(0, 0, B + 0.75f));
-  MapModel& model = MapModel::Instantce();
-  model.side_max_x = A - 7;
-  model.side_min_x = 7 - A;
-  model.side_max_z = static_cast<float>(B - 7);
-  model.side_min_z = static_cast<float>(7 - B);
-  const int sides = static_cast<int>(std::ceil(H / kMountainLength));
-  for (int i = 0; i < sides; ++i) {
-    const Vec3 at(0, 0, 25.f * i - H * 0.5f + 12.5f);
-    if (left) CreateMountain(at, *left, 0);
-    if (right) CreateMountain(at, *right, 180);
-  }
-  const int tops = static_cast<int>(std::ceil(W / kMountainLength));
-  for (int i = 0; i < tops; ++i)
-    if (top) CreateMountain(Vec3(0, 0, 25.f * i - A + 12.5f), *top, 0);
+  MountainPlacer{world(), leftMountainBox.Get(), rightMountainBox.Get(), topMountainBox.Get(), mountainObj}
+      .InitMountain(width, height);
 }
 
-void MapView::CreateMountain(const Vec3& pos, GameObject& parent, float angle) {
-  GameObject& seg = Take(world(), kMountainPoolKey, mountainObj, &parent.transform());
-  seg.transform().SetParent(&parent.transform(), false);
-  seg.transform().SetLocalPosition(pos);
-  seg.transform().SetLocalEulerAngles(Vec3(0, angle, 0));
-}
+GameObject* MapView::getSpecialMagnet(float x, float y, float z) { return pickups().getSpecialMagnet(x, y, z); }
 
-void MapView::setDoorBox(const std::vector<Door>& doors, const LevelInfo* layout, int width, int height) {
-  if (layout) {
-    for (const DoorInfo& d : layout->doorInfos)
-      CreateDoor(d.pos, d.consumeMaterials, d.id, d.piece_index, d.bind_door_id, d.bind_wall_id, d.bind_smoke_id);
-    return;
-  }
-  for (const Door& d : doors)
-    CreateDoor(Util::Instantce().TransformPos(d.pos, width, height), std::vector<ConsumeMaterial>(d.material_list),
-               d.door_id, 0, d.bind_door_id, d.bind_wall_id, "");
-}
-
-void MapView::CreateDoor(const Vec3& pos, const std::vector<ConsumeMaterial>& costs, const std::string& id,
-                         int piece_index, const std::string& bind_door_id, const std::string& bind_wall_id,
-                         const std::string& bind_smoke_id) {
-  engine::Transform* box = TransformOf(door_box);
-  if (!box) return;
-  GameObject& door = Take(world(), kDoorPoolKey, door_obj, box);
-  door.transform().SetParent(box, false);
-  door.transform().SetPosition(pos);
-  door.SetActive(true);
-  if (DoorView* view = door.GetComponent<DoorView>())
-    view->Init(costs, id, piece_index, game_camera.Get(), bind_door_id, bind_wall_id, bind_smoke_id);
-  MapModel::Instantce().door_id_list[id] = door;
-}
-
-void MapView::setWallBox(const std::vector<WallData>& wallDatas, const LevelInfo* layout, int width, int height) {
-  const MapModel& model = MapModel::Instantce();
-  if (layout) {
-    for (const WallInfo& w : layout->wallInfos) {
-      if (Contains(model.lock_wall_id, w.wall_id)) continue;
-      const std::string* templ = wall_list_obj.Find(w.wall_name);
-      if (!templ) {
-        engine::LogWarning("[MapView] no wall template named \"" + w.wall_name + "\" (wall " + w.wall_id + ")");
-        continue;
-      }
-      GameObject* piece = CreateWall(w.pos, w.eulerAngles, w.wall_id, *templ);
-      if (!piece) continue;
-      if (Wall* wall = piece->GetComponent<Wall>()) wall->Init();
-      piece->transform().SetLocalScale(w.scale);
-    }
-    return;
-  }
-  assert(wall_len > 0 && "wall_len is the length of a wall piece");
-  const Util& util = Util::Instantce();
-  for (const WallData& w : wallDatas) {
-    if (Contains(model.lock_wall_id, w.wall_id)) continue;
-    const Vec3 s = util.TransformPos(w.begin_pos, width, height);
-    const Vec3 e = util.TransformPos(w.end_pos, width, height);
-    const double a = util.Count2dAngle(s.x, s.z, e.x, e.z);
-    const float d = util.countPointDis(s, e);
-    const int n = static_cast<int>(std::ceil(d / wall_len));
-    const float ca = static_cast<float>(std::cos(a * engine::kDeg2Rad));
-    const float sa = static_cast<float>(std::sin(a * engine::kDeg2Rad));
-    for (int j = 0; j <= n; ++j) {
-      const Vec3 at(s.x + wall_len * ca * j + 0.25f * ca, 0, s.z + wall_len * sa * j + 0.25f * sa);
-      CreateWall(at, Vec3(0, static_cast<float>(-a), 0), w.wall_id, wall_obj);
-    }
-  }
-}
-
-GameObject* MapView::CreateWall(const Vec3& pos, const Vec3& angles, const std::string& wall_id,
-                                const std::string& templ) {
-  engine::Transform* box = TransformOf(wallBox);
-  if (!box) return nullptr;
-  GameObject& piece = Take(world(), kWallPoolKey, templ, box);
-  piece.transform().SetParent(box, false);
-  piece.SetName(kWallPoolKey);
-  piece.transform().SetPosition(pos);
-  piece.transform().SetLocalEulerAngles(angles);
-  piece.SetActive(true);
-  MapModel::Instantce().wall_id_obj_list[wall_id].push_back(piece);
-  return &piece;
-}
-
-void MapView::setEnemy(const std::vector<EnemyInfo>& enemyInfos, int width, int height) {
-  for (const EnemyInfo& e : enemyInfos) {
-    const Vec3 q = Util::Instantce().TransformPos(e.begin_pos, width, height);
-    CreateEnemy(Vec3(q.x, kEnemyY, q.z), e);
-  }
-}
-
-void MapView::CreateEnemy(const Vec3& pos, const EnemyInfo& info) {
-  DataManager* data = DataManager::Instance.Get();
-  const EnemyData* kind = data && data->enemyTable ? data->enemyTable->enemyDatas.Find(info.id) : nullptr;
-  engine::Transform* box = TransformOf(enemyBox);
-  if (!kind || !box) return;  // an id missing from the enemy table places nothing
-  const std::string name = "enemy" + info.id;
-  GameObject& enemy = Take(world(), name, kind->enemy_obj, box);
-  enemy.transform().SetParent(box, false);
-  enemy.SetName(name);
-  enemy.transform().SetLocalPosition(pos);
-  enemy.transform().SetLocalEulerAngles(Vec3(0, 180, 0));
-  enemy.SetActive(true);
-  // BaseEnemy::Init(id, hp, atk, is_boss, packageDatas, player, game_camera) joins here
-  // with the enemies.
-}
-
-void MapView::setMagentBox(const std::vector<BuffData>& buffDatas, int width, int height) {
-  for (const BuffData& b : buffDatas) {
-    if (b.buff_type != static_cast<int>(SpecialEffectType::Magnet)) continue;
-    const Vec3 q = Util::Instantce().TransformPos(b.pos, width, height);
-    getSpecialMagnet(q.x, q.y + 0.5f, q.z);
-  }
-}
-
-GameObject* MapView::getSpecialMagnet(float x, float y, float z) {
-  engine::Transform* drops = TransformOf(specialBox);
-  engine::Transform* buffs = TransformOf(buff_box);
-  if (!drops || !buffs) return nullptr;
-  GameObject& magnet = Take(world(), kMagnetPoolKey, specialMagnet, drops);
-  magnet.transform().SetLocalScale(Vec3(1.39f));
-  magnet.transform().SetParent(buffs);
-  magnet.SetName(kMagnetPoolKey);
-  // SpecialMagnet::Init joins here with the packages.
-  magnet.transform().SetPosition(Vec3(x, y + 2, z));
-  return &magnet;
+PickupPlacer MapView::pickups() {
+  return {world(), TransformOf(buff_box), TransformOf(specialBox), buff_diction_list, specialMagnet};
 }
 
 void MapView::setHelper() {
@@ -628,25 +374,7 @@ void MapView::initUpgradeBox() {
   // upgrade stations; the stations stand beside the bridge and move with it.
 }
 
-void MapView::setSmoke(const LevelInfo& layout) {
-  // The build never calls this: captured layouts show no smoke, as designed; doors still
-  // clear bound smoke that a caller placed.
-  const MapModel& model = MapModel::Instantce();
-  for (const SmokeInfo& s : layout.smokeInfos)
-    if (!Contains(model.lock_smoke_id, s.smoke_id)) CreateSmoke(s);
-}
-
-void MapView::CreateSmoke(const SmokeInfo& info) {
-  engine::Transform* box = TransformOf(smokeBox);
-  if (!box) return;
-  GameObject& smoke = Take(world(), kSmokePoolKey, smoke_obj, box);
-  smoke.transform().SetParent(box, false);
-  smoke.transform().SetPosition(info.pos);
-  smoke.transform().SetLocalEulerAngles(info.eulerAngles);
-  smoke.transform().SetLocalScale(info.scale);
-  smoke.SetActive(true);
-  MapModel::Instantce().smoke_id_obj_list[info.smoke_id] = smoke;
-}
+void MapView::setSmoke(const LevelInfo& layout) { SmokePlacer{world(), TransformOf(smokeBox), smoke_obj}.setSmoke(layout); }
 
 // --- teardown ----------------------------------------------------------------------------------
 
@@ -658,18 +386,18 @@ void MapView::clearMap() {
     if (!b) return;
     for (size_t i = b->transform().childCount(); i-- > 0;) {
       GameObject& child = b->transform().GetChild(i)->gameObject();
-      Give(key ? std::string_view(key) : std::string_view(child.name()), child);
+      GiveToPool(key ? std::string_view(key) : std::string_view(child.name()), child);
     }
   };
   drain(wallBox, nullptr);
-  drain(door_box, kDoorPoolKey);
+  drain(door_box, DoorPlacer::kPoolKey);
   drain(enemyBox, nullptr);
   MiningBlock::ClearContainer();
   drain(blockBox, MiningBlock::kPoolKey.data());
-  drain(smokeBox, kSmokePoolKey);
-  drain(leftMountainBox, kMountainPoolKey);
-  drain(rightMountainBox, kMountainPoolKey);
-  drain(topMountainBox, kMountainPoolKey);
+  drain(smokeBox, SmokePlacer::kPoolKey);
+  drain(leftMountainBox, MountainPlacer::kPoolKey);
+  drain(rightMountainBox, MountainPlacer::kPoolKey);
+  drain(topMountainBox, MountainPlacer::kPoolKey);
   if (GameObject* b = buff_box.Get())
     for (size_t i = b->transform().childCount(); i-- > 0;) world().Destroy(b->transform().GetChild(i)->gameObject());
   drain(specialBox, nullptr);

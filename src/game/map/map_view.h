@@ -10,9 +10,11 @@
 //                   3 content: character, grid walk, mountains, doors, walls, enemies,
 //                     magnets, helpers, upgrade stations
 //                   4 the pathfinding grid, game state Start, banner
-//   placement     setBlockByNum, setBuffByNum, SetPortal, InitMountain, setDoorBox,
-//                 setWallBox, setEnemy, setMagentBox, getSpecialMagnet, setHelper,
-//                 initUpgradeBox, setSmoke
+//   placement     each feature places its own objects: BlockPlacer (mining/block_placer.h),
+//                 PickupPlacer (mining/pickup_placer.h), MountainPlacer (map/mountains.h),
+//                 DoorPlacer and SmokePlacer (map/door_view.h), WallPlacer (map/wall.h),
+//                 EnemyPlacer (agents/enemy_placer.h); the view keeps the portal, the
+//                 helpers and the upgrade stations, whose features join there
 //   teardown      clearMap (every container from its last child to its first)
 //   pathfinding   the rescan every 5 s of play
 //
@@ -28,9 +30,8 @@
 // of 0.75 units, centred on the level's cells, and rescanned in build step 4, then every
 // 5 s of play (Update) and on demand (RescanPathfinding).
 //
-// Objects whose own behaviour belongs to other parts of the game (doors beyond their
-// set-up, enemies, magnets, helpers, upgrade stations, the portal) are placed here with
-// their pool keys; the calls into those behaviours are marked where they go in map_view.cpp.
+// Where a placed object's own behaviour is still to come (enemies, magnets, barrels,
+// helpers, upgrade stations, the portal), its placer marks where that call joins.
 // Main thread only.
 #pragma once
 
@@ -46,7 +47,8 @@
 #include "engine/task.h"
 #include "game/core/ordered_map.h"
 #include "game/core/tables/level_records.h"
-#include "game/mining/mining_block.h"
+#include "game/mining/block_placer.h"
+#include "game/mining/pickup_placer.h"
 
 namespace game {
 
@@ -100,8 +102,6 @@ class MapView : public engine::Component {
   // Seconds of play between pathfinding rescans, and the grid's node size in world units.
   static constexpr float kScanInterval = 5.f;
   static constexpr float kNodeSize = 0.75f;
-  // Height of an enemy's feet above the ground.
-  static constexpr float kEnemyY = 0.297f;
 
   // --- start-up ---
   // The start-up entry (MapController::onSetUp): links model and tables, sends
@@ -132,23 +132,15 @@ class MapView : public engine::Component {
   void BuildLevelNow(int level);
 
   // --- placement (grid positions as the design gives them) ---
-  // A block of code 15 ... 45 at (colum, 0, line), line = h2 - row, colum = column - w2.
-  void setBlockByNum(int code, int line, int colum, int width, int height, double hp);
-  // A grid pickup or barrel (codes 11 ... 14) at grid row `line`, column `colum`.
-  void setBuffByNum(int code, int line, int colum, int width, int height);
   // Moves the portal to the grid cell (col, row), keeping its height, and shows it.
   void SetPortal(int col, int row, int width, int height);
   void InitMountain(int width, int height);
-  void setDoorBox(const std::vector<Door>& doors, const LevelInfo* layout, int width, int height);
-  void setWallBox(const std::vector<WallData>& wallDatas, const LevelInfo* layout, int width, int height);
-  void setEnemy(const std::vector<EnemyInfo>& enemyInfos, int width, int height);
-  void setMagentBox(const std::vector<BuffData>& buffDatas, int width, int height);
   // A magnet pickup from the pool placed at (x, y + 2, z), under buff_box.
   engine::GameObject* getSpecialMagnet(float x, float y, float z);
   engine::GameObject* getSpecialMagnet(const engine::Vec3& pos) { return getSpecialMagnet(pos.x, pos.y, pos.z); }
   void setHelper();
   void initUpgradeBox();
-  // Places a layout's smoke (the build does not call it; see the design notes in the .cpp).
+  // Places a layout's smoke (the build does not call it; see SmokePlacer).
   void setSmoke(const LevelInfo& layout);
 
   // --- teardown ---
@@ -178,28 +170,13 @@ class MapView : public engine::Component {
   void BuildFinish(int level);
   int CheckedLevel(int level) const;
 
-  void CreateMountain(const engine::Vec3& pos, engine::GameObject& parent, float angle);
-  void CreateDoor(const engine::Vec3& pos, const std::vector<ConsumeMaterial>& costs, const std::string& id,
-                  int piece_index, const std::string& bind_door_id, const std::string& bind_wall_id,
-                  const std::string& bind_smoke_id);
-  engine::GameObject* CreateWall(const engine::Vec3& pos, const engine::Vec3& angles, const std::string& wall_id,
-                                 const std::string& templ);
-  void CreateEnemy(const engine::Vec3& pos, const EnemyInfo& info);
-  void CreateSmoke(const SmokeInfo& info);
+  // The grid pickups and magnets over this view's containers and templates.
+  PickupPlacer pickups();
 
   engine::Vec3 bridgePoint_{0};           // P of build step 1
   int buildLevel_ = 0;                    // the level the running build places
   std::vector<engine::NavBox> navBoxes_;  // scan scratch, kept between rescans
-  // Set while step 3 places blocks: the game data, looked up once for the whole grid.
-  GameData* buildData_ = nullptr;
-  // Block codes whose ore is in GameData::level_ore_list already this build (by code -
-  // kCellFirstBlock), so that placing a block does not search the list again.
-  bool oreListed_[kCellLastBlock - kCellFirstBlock + 1] = {};
-  // Set while step 3 places blocks, by code - kCellFirstBlock: each code's ore look, read
-  // from the ore table once for the whole grid (0 not yet, 1 in oreLooks_, -1 none: those
-  // blocks read the table themselves and log what is wrong).
-  MiningBlock::OreLook oreLooks_[kCellLastBlock - kCellFirstBlock + 1];
-  signed char oreLookState_[kCellLastBlock - kCellFirstBlock + 1] = {};
+  BlockPlacer blocks_;                    // places step 3's blocks
 };
 
 }  // namespace game

@@ -82,4 +82,19 @@ size_t NodePool::StoredCount(std::string_view name) const {
   }));
 }
 
+engine::GameObject& TakeFromPool(engine::World& world, std::string_view key, std::string_view templ,
+                                 engine::Transform* parent) {
+  if (NodePool* pool = NodePool::instance.Get()) return pool->getObj(key, templ, parent);
+  return world.Instantiate(templ, parent);
+}
+
+void GiveToPool(std::string_view key, engine::GameObject& obj) {
+  if (NodePool* pool = NodePool::instance.Get()) {
+    pool->putObj(key, obj);
+    return;
+  }
+  obj.transform().SetParent(nullptr);
+  obj.world().Destroy(obj);
+}
+
 }  // namespace game

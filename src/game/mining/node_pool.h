@@ -20,6 +20,7 @@
 namespace engine {
 class GameObject;
 class Transform;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -74,5 +75,12 @@ class NodePoolEntry final : public engine::Component {
  public:
   bool parked = false;  // in a store, waiting to be taken
 };
+
+// An object from the pool in use under `key`; without a pool (a bare test world) a new
+// instance of `templ` under `parent`.
+engine::GameObject& TakeFromPool(engine::World& world, std::string_view key, std::string_view templ,
+                                 engine::Transform* parent);
+// Gives `obj` back to the pool in use under `key`; without a pool it is destroyed.
+void GiveToPool(std::string_view key, engine::GameObject& obj);
 
 }  // namespace game

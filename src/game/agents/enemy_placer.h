@@ -1,0 +1,29 @@
+// EnemyPlacer: puts a build's enemies under the enemy container, each from the pool under
+// "enemy" + its id with the template of its enemy table entry; an id missing from the
+// table places nothing. A view of the map's container, made for one call. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "engine/math.h"
+#include "game/core/tables/level_records.h"
+
+namespace engine {
+class Transform;
+class World;
+}  // namespace engine
+
+namespace game {
+
+struct EnemyPlacer {
+  // Height of an enemy's feet above the ground.
+  static constexpr float kEnemyY = 0.297f;
+
+  engine::World& world;
+  engine::Transform* box;
+
+  void setEnemy(const std::vector<EnemyInfo>& enemyInfos, int width, int height) const;
+  void CreateEnemy(const engine::Vec3& pos, const EnemyInfo& info) const;
+};
+
+}  // namespace game
