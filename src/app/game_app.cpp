@@ -85,7 +85,7 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
   session_ = std::make_unique<game::GameSession>(*world_, *store_, *files_);
   game::RegisterScenes(*world_);
   // The desktop stand-in for the phone's ad and analytics services (settings.json, --ads, --channel).
-  if (!game::SetUpDesktopServices(*session_, saveDir_, options.ads, options.channel, error)) return false;
+  if (!game::SetUpDesktopServices(*session_, saveDir_, options.ads, options.channel, error, options.dev)) return false;
   world_->LoadScene(game::kEntrySceneIndex);
   return true;
 }

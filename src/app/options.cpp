@@ -27,9 +27,9 @@ bool ParseSeconds(const std::string& s, double* out) {
 
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--ads ready|none|offline] [--channel NAME] [--bot]\n"
+         "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot]\n"
+         "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
          "       orerush store dump [--save-dir DIR]\n"
          "       orerush content check [--data-path DIR]\n";
 }
@@ -124,6 +124,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--dev") {
+      o.dev = true;
     } else if (a == "--report") {
       if (!value(&o.reportPath)) return std::nullopt;
     } else if (a == "--screenshot") {

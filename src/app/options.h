@@ -22,6 +22,7 @@ struct Options {
   std::string ads;                 // --ads ready|none|offline (desktop ad stand-in; "" = settings)
   std::string channel;             // --channel NAME (app-store channel; "" = settings, else NoAd)
   bool bot = false;                // --bot: the autoplayer steers the character
+  bool dev = false;                // --dev: developer keys and panels answer
 };
 
 // Parses argv. On a bad command line returns nullopt and sets `error` to one line.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ class AnimController {
   // Finds the view at "game/AnimView".
   void onSetUp();
 
-  AnimView* view = nullptr;
+  engine::WeakRef<AnimView> view;  // null once the scene is gone
 };
 
 }  // namespace game

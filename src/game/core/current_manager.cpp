@@ -5,11 +5,6 @@
 #include "game/core/game_session.h"
 #include "game/core/util.h"
 #include "game/map/map_controller.h"
-#include "game/progression/guide_controller.h"
-#include "game/progression/skin_controller.h"
-#include "game/services/quix_sdk_manager.h"
-#include "game/skills/skill_controller.h"
-#include "game/ui/main_ui_controller.h"
 
 namespace game {
 
@@ -42,16 +37,12 @@ void CurrentManager::Credit(const std::string& id, int value, bool is_up_ui) {
     *amount += value;
   else
     data.current_data[id] = std::max(value, 0);
-  if (is_up_ui) MainUiController::Instantce().UpdateCurrentUi(id);
+  OnOreCurrentChanged.Raise(id, is_up_ui);
 }
 
 void CurrentManager::AfterCredit(bool firstPositive) {
-  GameData& data = GameData::Instantce();
-  if (GuideModel::Instantce().guide_step == 2 && firstPositive && data.current_data.Get("Ore01") > 3) {
-    QuixSDKManager::Instance()->UmCustomeEvent("guide_level1_Ore");
-    GuideController::Instantce().ShowGuideByStep(3);
-  }
-  data.SaveCurrentData();
+  OnWalletChanged.Raise(firstPositive);
+  GameData::Instantce().SaveCurrentData();
 }
 
 void CurrentManager::StartGame() {
@@ -61,14 +52,9 @@ void CurrentManager::StartGame() {
   GameData& data = GameData::Instantce();
   data.level_ore_list.clear();
   data.level_skin_list.clear();
-  MainUiController::Instantce().StarGame();
-  MainUiController::Instantce().UpdateMineProgressBox(0);
   data.bridgeMine_count = 0;
-  SkillModel::Instantce().lv_get_skill_count = 0;
-  SkillModel::Instantce().lv_get_skill_box_count = 0;
-  SkinModel::Instantce().use_try_skin_count = 0;
-  SkinModel::Instantce().watch_ad_get_skin = 0;
   data.lv_des_enemy_count = 0;
+  OnLevelStarted.Raise();
 }
 
 void CurrentManager::CheckShowBox(const engine::Vec3& pos) {

@@ -160,7 +160,7 @@ void DataManager::InitData() {
   }
 
   // 3. Skins. A trial running when the game was closed is lost: positive times read as 0.
-  SerialDict<std::string, SkinData>& skins = skinTable->skinDatas;
+  OrderedMap<std::string, SkinData>& skins = skinTable->skinDatas;
   if (!LocalStrongth::HasKey(kSkinFlag)) {
     LocalStrongth::SetItem(kSkinFlag, 1);
     for (auto& [id, skin] : skins) skin.time = (id == "2001" || id == "3001") ? -1.f : 0.f;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/event.h"
+
 namespace engine {
 class World;
 class KeyValueStore;
@@ -52,6 +54,10 @@ class GameSession {
     return singletons_.count(typeid(T)) != 0;
   }
 
+  // Developer keys and panels answer only while this is on (off unless asked for).
+  bool developer() const { return developer_; }
+  void SetDeveloper(bool on) { developer_ = on; }
+
   // Analytics events sent this run, in order (the headless report lists them).
   std::vector<std::string>& analyticsLog() { return analytics_; }
 
@@ -62,7 +68,10 @@ class GameSession {
   std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
   std::vector<std::shared_ptr<void>> order_;  // destroyed newest first
   std::vector<std::string> analytics_;
+  // The subsystems' listeners on each other (session_links.h); reset before the singletons.
+  std::vector<engine::Subscription> links_;
   GameSession* previous_ = nullptr;
+  bool developer_ = false;
 };
 
 }  // namespace game

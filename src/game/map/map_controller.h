@@ -25,7 +25,7 @@ class MapController {
   // A block was destroyed: MapView counts it (the portal thresholds come with level flow).
   void CheckPortalActive();
 
-  MapView* view = nullptr;
+  engine::WeakRef<MapView> view;  // null once the scene is gone
   engine::GameObject* player() const { return player_.Get(); }
 
  private:

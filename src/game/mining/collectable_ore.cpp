@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "game/core/current_manager.h"
+#include "game/mining/mining_model.h"
 #include "game/mining/object_pool.h"
 #include "game/skills/skill_controller.h"
 #include "game/ui/sound_manager.h"
@@ -71,7 +72,7 @@ void CollectableOre::SetAsGround() {
   SetCollectable(false);
   if (!touchSubscription_.active()) OnEnable();  // the template links the touch child after creation
   // The branch is chosen now: a pickup released just before the magnet starts rests as usual.
-  StartTask(GroundDelay(timeBeforeCollect, AutoCollect));
+  StartTask(GroundDelay(timeBeforeCollect, MiningModel::Instantce().AutoCollect));
 }
 
 engine::Task CollectableOre::GroundDelay(float seconds, bool autoCollect) {

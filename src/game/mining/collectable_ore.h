@@ -54,8 +54,6 @@ class CollectableOre : public GamePiece {
 
   // Raised with a collected pickup (the miner subscribes).
   static inline engine::Event<CollectableOre&> OnBlockCollected;
-  // True while the magnet buff runs: ground pickups then collect themselves after their delay.
-  static inline bool AutoCollect = false;
 
   bool CanBeCollected() const { return onGround && !collected; }
 
@@ -69,7 +67,7 @@ class CollectableOre : public GamePiece {
   // definition for ore with name: <name>" and changes nothing.
   void SetAsOre(std::string_view name);
   // Dynamic body, solid collider on, touch child off; after timeBeforeCollect (game time,
-  // a task of this pickup that dies with it): with AutoCollect set at the start of ground
+  // a task of this pickup that dies with it): with MiningModel::AutoCollect set at the start of ground
   // mode it becomes onGround and collects itself; otherwise the touch child comes on, the
   // body freezes (kinematic) and it becomes onGround.
   void SetAsGround();

@@ -16,10 +16,12 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "game/core/game_data.h"
+#include "game/core/game_session.h"
 #include "game/core/util.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/generic_tasks.h"
 #include "game/mining/mining_block.h"
+#include "game/mining/mining_model.h"
 #include "game/mining/object_pool.h"
 #include "game/mining/save_system.h"
 #include "game/mining/mining_sensor.h"
@@ -68,8 +70,8 @@ void Miner::Awake() {
   blocksCollected.reserve(256);
   blocksInBackpack.reserve(256);
   // A new miner has no buff running: flags a miner of an earlier scene left on go off.
-  MiningBlock::DoubleOres = false;
-  CollectableOre::AutoCollect = false;
+  MiningModel::Instantce().DoubleOres = false;
+  MiningModel::Instantce().AutoCollect = false;
   engine::WeakRef<Miner> self(this);
   collectedSubscription_ = CollectableOre::OnBlockCollected.Subscribe([self](CollectableOre& ore) {
     if (Miner* m = self.Get()) m->CollectBlock(ore);
@@ -291,7 +293,7 @@ void Miner::Update() {
       if (!Targeting(dt)) return;
     }
   }
-  DeveloperKeys();
+  if (GameSession::Current().developer()) DeveloperKeys();
 }
 
 bool Miner::Targeting(float dt) {

@@ -6,6 +6,7 @@
 #include "game/mining/generic_tasks.h"
 #include "game/mining/miner.h"
 #include "game/mining/mining_block.h"
+#include "game/mining/mining_model.h"
 #include "game/player/player_animator.h"
 #include "game/player/player_character_controller.h"
 
@@ -57,14 +58,14 @@ void Miner::ChangeReachForTime(float /*reachMultiplier*/, int time) {
 }
 
 void Miner::ChangeDoubleOresForTime(int time) {
-  MiningBlock::DoubleOres = true;
+  MiningModel::Instantce().DoubleOres = true;
   Restart(doubleOresTimer_, time, &Miner::DoubleOresBoostEnded);
   OnDoubleOreBoostStarted.Raise(time);
   OnBuffMustChangeState.Raise(SpecialEffectType::DoubleOres, true);
 }
 
 void Miner::ApplyMagnetBuffForTime(int time) {
-  CollectableOre::AutoCollect = true;
+  MiningModel::Instantce().AutoCollect = true;
   if (engine::GameObject* m = oreMagnet.Get()) m->SetActive(true);
   Restart(magnetTimer_, time, &Miner::MagnetBuffEnded);
   OnMaxCapacityLiberated.Raise();
@@ -101,14 +102,14 @@ void Miner::ReachBoostEnded() {
 
 void Miner::DoubleOresBoostEnded() {
   doubleOresTimer_ = 0;
-  MiningBlock::DoubleOres = false;
+  MiningModel::Instantce().DoubleOres = false;
   OnBuffMustChangeState.Raise(SpecialEffectType::DoubleOres, false);
   OnBuffEnded.Raise(SpecialEffectType::DoubleOres);
 }
 
 void Miner::MagnetBuffEnded() {
   magnetTimer_ = 0;
-  CollectableOre::AutoCollect = false;
+  MiningModel::Instantce().AutoCollect = false;
   if (engine::GameObject* m = oreMagnet.Get()) m->SetActive(false);
   OnBuffEnded.Raise(SpecialEffectType::Magnet);
   if (IsFullCapacity()) OnMaxCapacityReached.Raise();

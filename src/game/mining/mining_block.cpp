@@ -22,6 +22,7 @@
 #include "game/core/game_session.h"
 #include "game/map/map_controller.h"
 #include "game/mining/collectable_ore.h"
+#include "game/mining/mining_model.h"
 #include "game/mining/node_pool.h"
 #include "game/mining/object_pool.h"
 #include "game/mining/ore_looks.h"
@@ -367,7 +368,7 @@ void MiningBlock::GetHit(double damage, const engine::Vec3& point, const engine:
 
 CollectableOre* MiningBlock::SpitOre(const engine::Vec3& position) {
   --currentOres;
-  if (DoubleOres) CollectableOre::GetOre(oreName, position, RandomYaw(), false, kReleasedCollectDelay);
+  if (MiningModel::Instantce().DoubleOres) CollectableOre::GetOre(oreName, position, RandomYaw(), false, kReleasedCollectDelay);
   if (preloadedOres.empty()) return CollectableOre::GetOre(oreName, position, RandomYaw(), false, kReleasedCollectDelay);
   CollectableOre* ore = preloadedOres.back().Get();
   preloadedOres.pop_back();

@@ -3,7 +3,7 @@
 // goes back to the node pool (key "minigBlock") when they reach 0. Everything that damages
 // a block calls GetHit.
 //
-//   statics        OnBlockHit / OnBlockMined events, the DoubleOres flag, the ore container
+//   statics        OnBlockHit / OnBlockMined events, the ore container
 //   looks          SetAsBlock (ore table), SetVisualBasedOnState (sinking, damaged top looks)
 //   state          Init, SetState, the text form
 //   hits           GetHit, SpitOre, PreloadOre, SetIgnoreHitEffect
@@ -78,8 +78,6 @@ class MiningBlock : public GamePiece {
   static inline engine::Event<MiningBlock&> OnBlockHit;
   // Once, when the hit points reach 0.
   static inline engine::Event<MiningBlock&> OnBlockMined;
-  // True while the double-ore buff runs: every released pickup brings an extra one.
-  static inline bool DoubleOres = false;
 
   // The parent of every pickup lying on the ground: "OresContainer", a root of the
   // session's world, created on first use (and again after a scene load removed it).
@@ -146,7 +144,7 @@ class MiningBlock : public GamePiece {
   // random, every call.
   void SetVisualBasedOnState(float state);
   // Releases one pickup at `position`: the top preloaded one, else a new ground pickup.
-  // With DoubleOres an extra ground pickup is made too (not returned). currentOres drops by 1.
+  // With MiningModel::DoubleOres an extra ground pickup is made too (not returned). currentOres drops by 1.
   CollectableOre* SpitOre(const engine::Vec3& position);
   // Prepares one backpack-mode pickup above the block (explosions use them); nothing when
   // the block has no ore, is inactive or IsFullOfOres.

@@ -53,7 +53,6 @@ class MiningStructure : public MiningBlock {
   bool IsObelisk() const { return isObelisk; }
 
   // --- static members ---
-  static inline int ObeliskISQuantity = 0;  // not read by the game
   // Raised when a structure is destroyed (after its own onDestroyedEvent).
   static inline engine::Event<> OnDestroyed;
 

@@ -21,7 +21,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
-#include "game/core/tables/serial_dict.h"
+#include "game/core/ordered_map.h"
 
 namespace engine {
 class GameObject;

@@ -3,7 +3,8 @@
 //
 //   CharacterMiner       the digging component on the character's object; Miner derives from it
 //   EnemyTarget          what the character's fight needs of an enemy; BaseEnemy derives from it
-//   CharacterSkillState  the two skill values the character obeys (attack speed, invincibility)
+//
+// The skill values the character obeys (attack speed, invincibility) are SkillModel's.
 //
 // Main thread only.
 #pragma once
@@ -39,15 +40,6 @@ class EnemyTarget : public engine::Component {
   bool is_die = false;  // dead enemies are dropped from the fight
   // One hit of `atk` damage from the character.
   virtual void beAttack(float atk) = 0;
-};
-
-// The skill values the character obeys. The skill model writes them while its skills run;
-// until it does they keep their idle values (no attack-speed bonus, no invincibility).
-struct CharacterSkillState {
-  float jskg_multiplier = 1;  // attack-speed skill: the attack cooldown runs this much faster
-  float wd_del_time = 0;      // invincibility skill: seconds left; hits are ignored while > 0
-
-  static CharacterSkillState& Instantce();
 };
 
 }  // namespace game

@@ -19,7 +19,6 @@
 #include "engine/world.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
-#include "game/core/game_session.h"
 #include "game/core/util.h"
 #include "game/map/map_controller.h"
 #include "game/player/blood.h"
@@ -31,6 +30,7 @@
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
 #include "game/services/quix_sdk_manager.h"
+#include "game/skills/skill_controller.h"
 
 namespace game {
 
@@ -73,8 +73,6 @@ const Row* RowOfLevel(const std::vector<Row>& rows, int level, const char* table
 }
 
 }  // namespace
-
-CharacterSkillState& CharacterSkillState::Instantce() { return GameSession::Current().Singleton<CharacterSkillState>(); }
 
 // --- life in a level -----------------------------------------------------------
 
@@ -243,7 +241,7 @@ void PlayerCharacterController::setMovePartical(bool play) {
 void PlayerCharacterController::Attack() {
   engine::Animator* a = animator.Get();
   const bool hitReaction = a && a->IsInState(anim::kHitLayer, anim::kHit);
-  next_atk_time -= world().time().deltaTime * CharacterSkillState::Instantce().jskg_multiplier;
+  next_atk_time -= world().time().deltaTime * SkillModel::Instantce().jskg_multiplier;
   if (next_atk_time > 0 || hitReaction) return;
   checkEnemy();
   if (side_enemy_list.empty()) return;
@@ -290,7 +288,7 @@ void PlayerCharacterController::setWeaponModelActive(bool active) {
 float PlayerCharacterController::HpFraction() const { return max_hp > 0 ? current_hp / max_hp : 0.f; }
 
 void PlayerCharacterController::beAttack(float hit) {
-  if (CharacterSkillState::Instantce().wd_del_time > 0) return;
+  if (SkillModel::Instantce().wd_del_time > 0) return;
   // Dead until the respawn: a second lethal hit (hit points exactly 0 are not negative)
   // would die again, sending the death event twice and restarting the fall.
   if (current_hp < 0 || is_die) return;

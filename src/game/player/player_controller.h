@@ -61,8 +61,8 @@ class PlayerController {
   // while the guide is at step 3, 6 or 8.
   void SetUpGradeArrowGuideActive(bool active);
 
-  PlayerView* view = nullptr;
-  PlayerView* playerView() const { return view; }
+  engine::WeakRef<PlayerView> view;  // null once the scene is gone
+  PlayerView* playerView() const { return view.Get(); }
 
  private:
   engine::WeakRef<engine::GameObject> player_;

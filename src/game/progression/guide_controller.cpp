@@ -3,6 +3,7 @@
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/core/view_lookup.h"
+#include "game/services/quix_sdk_manager.h"
 
 namespace game {
 
@@ -14,6 +15,14 @@ void GuideController::onSetUp() {
   const int level = GameData::Instantce().level;
   is_show_guide = level >= 1 && level <= 3;
   if (level == 1) ShowGuideByStep(1);
+}
+
+void GuideController::OnWalletChanged(bool firstPositive) {
+  if (GuideModel::Instantce().guide_step != 2 || !firstPositive ||
+      GameData::Instantce().current_data.Get("Ore01") <= 3)
+    return;
+  QuixSDKManager::Instance()->UmCustomeEvent("guide_level1_Ore");
+  Instantce().ShowGuideByStep(3);
 }
 
 void GuideController::ShowGuideByStep(int step) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace game {
 
@@ -24,6 +25,9 @@ class GuideController {
   // Moves the tutorial to `step`. Ignored while the guide is off and for the step already
   // shown. A step the game offers no way out of yet passes on at once (kPassedSteps).
   void ShowGuideByStep(int step);
+  // The wallet changed: at step 2, a first credit above 0 with more than 3 "Ore01" held
+  // moves the tutorial to step 3.
+  static void OnWalletChanged(bool firstPositive);
   int current_step = -1;
   bool is_show_guide = false;
 
@@ -34,7 +38,7 @@ class GuideController {
   };
   static constexpr PassedStep kPassedSteps[] = {{3, 4}};
 
-  GuideView* view = nullptr;
+  engine::WeakRef<GuideView> view;  // null once the scene is gone
 };
 
 }  // namespace game

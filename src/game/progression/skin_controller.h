@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace game {
 
@@ -16,6 +17,8 @@ class SkinModel {
   static SkinModel& Instantce();
   int use_try_skin_count = 0;  // skins tried this level
   int watch_ad_get_skin = 0;   // skins won by a video this level
+  // A level starts: the per-level counts go back to 0.
+  void StartLevel() { use_try_skin_count = watch_ad_get_skin = 0; }
 };
 
 class SkinController {
@@ -24,7 +27,7 @@ class SkinController {
   // Finds the view at "game/SkinView".
   void onSetUp();
 
-  SkinView* view = nullptr;
+  engine::WeakRef<SkinView> view;  // null once the scene is gone
 };
 
 }  // namespace game

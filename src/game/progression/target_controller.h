@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ class TargetController {
   // Finds the view at "game/TargetView".
   void onSetUp();
 
-  TargetView* view = nullptr;
+  engine::WeakRef<TargetView> view;  // null once the scene is gone
 };
 
 }  // namespace game

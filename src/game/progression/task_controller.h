@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ class TaskController {
   // Finds the view at "game/TaskView".
   void onSetUp();
 
-  TaskView* view = nullptr;
+  engine::WeakRef<TaskView> view;  // null once the scene is gone
 };
 
 }  // namespace game

@@ -74,7 +74,8 @@ bool ReadServicesSettingsFile(const std::string& path, DesktopServicesSetup* set
     *out = it->get<bool>();
     return true;
   };
-  return flag("native_calls_fail", &setup->host.callsFail) && flag("login", &setup->host.autoLogin);
+  return flag("native_calls_fail", &setup->host.callsFail) && flag("login", &setup->host.autoLogin) &&
+         flag("dev", &setup->developer);
 }
 
 void InstallDesktopServices(GameSession& session, const DesktopServicesSetup& setup) {
@@ -84,7 +85,7 @@ void InstallDesktopServices(GameSession& session, const DesktopServicesSetup& se
 }
 
 bool SetUpDesktopServices(GameSession& session, const std::string& saveDir, const std::string& adsFlag,
-                          const std::string& channelFlag, std::string* error) {
+                          const std::string& channelFlag, std::string* error, bool devFlag) {
   DesktopServicesSetup setup;
   if (!ReadServicesSettingsFile((fs::path(saveDir) / kServicesSettingsFile).string(), &setup, error)) return false;
   if (!adsFlag.empty() && !ApplyAdsMode(adsFlag, &setup.host)) {
@@ -97,6 +98,7 @@ bool SetUpDesktopServices(GameSession& session, const std::string& saveDir, cons
   }
   setup.host.analyticsPath = (fs::path(saveDir) / kAnalyticsLogFile).string();
   InstallDesktopServices(session, setup);
+  session.SetDeveloper(setup.developer || devFlag);
   return true;
 }
 

@@ -9,7 +9,8 @@
 //   "video_seconds"      number  the rewarded video's countdown, > 0 (default 5)
 //   "native_calls_fail"  bool    every native call fails, as on a phone without the SDK
 //   "login"              bool    the stand-in reports an account login after its start
-// --ads and --channel override the file. Analytics events go to analytics.jsonl beside it.
+//   "dev"                bool    developer keys and panels answer (default false)
+// --ads and --channel override the file; --dev turns the developer keys on either way. Analytics events go to analytics.jsonl beside it.
 #pragma once
 
 #include <string>
@@ -25,6 +26,7 @@ class GameSession;
 struct DesktopServicesSetup {
   ChannelType channel = ChannelType::NoAd;
   engine::DesktopServicesSettings host;
+  bool developer = false;
 };
 
 inline constexpr const char* kServicesSettingsFile = "settings.json";
@@ -40,8 +42,9 @@ bool ApplyAdsMode(std::string_view mode, engine::DesktopServicesSettings* settin
 // before the entry scene loads.
 void InstallDesktopServices(GameSession& session, const DesktopServicesSetup& setup);
 
-// All of it for the program: the file in `saveDir`, then the flags ("" = not given).
+// All of it for the program: the file in `saveDir`, then the flags ("" = not given). Also
+// sets the session's developer flag (from the file or `devFlag`).
 bool SetUpDesktopServices(GameSession& session, const std::string& saveDir, const std::string& adsFlag,
-                          const std::string& channelFlag, std::string* error);
+                          const std::string& channelFlag, std::string* error, bool devFlag = false);
 
 }  // namespace game

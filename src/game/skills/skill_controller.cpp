@@ -11,7 +11,7 @@ SkillModel& SkillModel::Instantce() { return GameSession::Current().Singleton<Sk
 void SkillController::onSetUp() {
   view = FindView<SkillView>("game/SkillView");
   if (view) view->Init();
-  SkillModel::Instantce().Init(view);
+  SkillModel::Instantce().Init(view.Get());
 }
 
 }  // namespace game

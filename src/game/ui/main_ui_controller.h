@@ -36,8 +36,13 @@ class MainUiController {
   void UpdateCurrentUi(const std::string& ore_id);
   void StarGame() {}
   void UpdateMineProgressBox(float /*progress*/) {}
+  // A level starts: the HUD's level parts start over.
+  void StartLevel() {
+    StarGame();
+    UpdateMineProgressBox(0);
+  }
 
-  MainUiView* view = nullptr;
+  engine::WeakRef<MainUiView> view;  // null once the scene is gone
 };
 
 }  // namespace game

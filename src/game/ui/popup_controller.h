@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ class PopupController {
   // Finds the view at "game/PopupView".
   void onSetUp();
 
-  PopupView* view = nullptr;
+  engine::WeakRef<PopupView> view;  // null once the scene is gone
 };
 
 }  // namespace game

@@ -9,7 +9,9 @@
 #include "game/core/generic_bases.h"
 #include "game/core/local_strongth.h"
 #include "game/map/map_controller.h"
+#include "game/mining/mining_model.h"
 #include "game/mining/node_pool.h"
+#include "game/skills/skill_controller.h"
 #include "game_fixture.h"
 
 namespace game {
@@ -140,8 +142,17 @@ TEST(SessionTest, ANewSessionStartsFromFreshSingletons) {
   GameFixture g;
   g.StartGame();
   GameData::Instantce().weapon_lv = 7;
+  // The buffs' flags and the skills' values are session state too: none may survive.
+  MiningModel::Instantce().DoubleOres = true;
+  MiningModel::Instantce().AutoCollect = true;
+  SkillModel::Instantce().js_multiplier = 3;
+  SkillModel::Instantce().wd_del_time = 2;
   g.Restart();
   EXPECT_EQ(GameData::Instantce().weapon_lv, 1);
+  EXPECT_FALSE(MiningModel::Instantce().DoubleOres);
+  EXPECT_FALSE(MiningModel::Instantce().AutoCollect);
+  EXPECT_EQ(SkillModel::Instantce().js_multiplier, 1);
+  EXPECT_EQ(SkillModel::Instantce().wd_del_time, 0);
 }
 
 TEST(SessionTest, SingletonComponentRepairsAMissingInstance) {

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "game/mining/mining_model.h"
 #include "mining_fixture.h"
 
 namespace game {
@@ -45,10 +46,10 @@ TEST(BlockTemplateTest, PickupModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MiningFixture f;
-    CollectableOre::AutoCollect = c.autoCollect;
+    MiningModel::Instantce().AutoCollect = c.autoCollect;
     CollectableOre* ore = CollectableOre::GetOre("Ore10", Vec3(0, 2, 0), engine::Quat(1, 0, 0, 0), false, 0.5f);
     ASSERT_NE(ore, nullptr);
-    CollectableOre::AutoCollect = false;
+    MiningModel::Instantce().AutoCollect = false;
     engine::GameObject& touch = ore->collectable->gameObject();
     EXPECT_EQ(ore->id, "Ore10");
     EXPECT_EQ(ore->transform().localScale(), Vec3(1.5f));

@@ -9,6 +9,7 @@
 #include "game/core/game_data.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/miner.h"
+#include "game/mining/mining_model.h"
 #include "game/mining/visual_updater.h"
 #include "game/player/player_controller.h"
 #include "game/skills/skill_controller.h"
@@ -70,12 +71,12 @@ TEST(MinerBuffsTest, EachBuffSwitchesItsOwnStateOnAndOff) {
   EXPECT_EQ(f.miner->speedMultiplier, 2);
   EXPECT_EQ(f.miner->moveSpeedMultiplier, 3);
   EXPECT_EQ(f.miner->reachMultiplier, 3);
-  EXPECT_TRUE(MiningBlock::DoubleOres);
+  EXPECT_TRUE(MiningModel::Instantce().DoubleOres);
   f.Seconds(5.1f);
   EXPECT_EQ(f.miner->speedMultiplier, 1);
   EXPECT_EQ(f.miner->moveSpeedMultiplier, 1);
   EXPECT_EQ(f.miner->reachMultiplier, 1);
-  EXPECT_FALSE(MiningBlock::DoubleOres);
+  EXPECT_FALSE(MiningModel::Instantce().DoubleOres);
   using T = SpecialEffectType;
   EXPECT_EQ(shown, (std::vector<std::pair<T, bool>>{{T::Speed, true}, {T::MoveSpeed, true}, {T::DoubleOres, true},
                                                     {T::Speed, false}, {T::MoveSpeed, false}, {T::DoubleOres, false}}))
@@ -96,7 +97,7 @@ TEST(MinerBuffsTest, MagnetCollectsWhatWasReleasedDuringItAndReRaisesAFullBackpa
   ASSERT_TRUE(before && during);
   f.Seconds(1.25f);  // the magnet has ended; both delays still run
   EXPECT_FALSE(f.magnetObj->activeSelf());
-  EXPECT_FALSE(CollectableOre::AutoCollect);
+  EXPECT_FALSE(MiningModel::Instantce().AutoCollect);
   f.Seconds(0.5f);
   EXPECT_FALSE(during->CanBeCollected()) << "its delay began under the magnet: collected";
   EXPECT_TRUE(before->CanBeCollected()) << "released before the magnet: rests as usual";

@@ -7,6 +7,7 @@
 
 #include "engine/collider.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "game/core/game_data.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/miner.h"
@@ -169,6 +170,19 @@ TEST(MinerTest, StoredOresMinedRestoresTheRecordAndTheStackAfterATenthOfASecond)
   EXPECT_FALSE(m.stackSizeInitialized);
   f.Frames(8);
   EXPECT_TRUE(m.stackSizeInitialized);
+}
+
+// The developer keys (F7: ten times the game speed) answer only in a developer session.
+TEST(MinerTest, DeveloperKeysAnswerOnlyWithTheDeveloperFlag) {
+  for (bool developer : {false, true}) {
+    MinerFixture f;
+    f.miner->is_init = false;  // no digging this frame: only the keys
+    engine::Input& input = f.world->AddSystem<engine::Input>(*f.world);
+    f.session->SetDeveloper(developer);
+    input.KeyDown(engine::Key::F7);
+    f.world->Step(0.0625f);
+    EXPECT_EQ(f.world->time().timeScale, developer ? 10.f : 1.f) << "developer " << developer;
+  }
 }
 
 }  // namespace

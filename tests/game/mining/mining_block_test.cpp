@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "game/core/current_manager.h"
+#include "game/mining/mining_model.h"
 #include "game/mining/ore_looks.h"
 #include "game/mining/piece_renderer.h"
 #include "game/mining/top_object_settings.h"
@@ -116,7 +117,7 @@ TEST(MiningBlockTest, OverKillStopsAtZeroAndReleasesOnlyOnce) {
 TEST(MiningBlockTest, DoubleOresMakesAnExtraPickupForEachOfTheThree) {
   MiningFixture f;
   MiningBlock& block = f.Block("Ore08", 10);
-  MiningBlock::DoubleOres = true;
+  MiningModel::Instantce().DoubleOres = true;
   block.GetHit(5, kPoint, kNormal);
   EXPECT_EQ(f.PickupsOut(), 6);
   // The extras are neither handed back nor put in the container; fresh ones carry 0.

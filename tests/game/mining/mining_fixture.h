@@ -24,8 +24,6 @@ struct MiningFixture : GameFixture {
 
   MiningFixture() {
     engine::Random::InitState(7);
-    MiningBlock::DoubleOres = false;
-    CollectableOre::AutoCollect = false;
     RegisterMiningTemplates(*world);
     world->CreateObject("DataManager").AddComponent<DataManager>();
     nodePool = &world->CreateObject("NodePool").AddComponent<NodePool>();
@@ -37,7 +35,6 @@ struct MiningFixture : GameFixture {
     poolObj.SetActive(true);
     blockBox = &world->CreateObject("BlockBox");
   }
-  ~MiningFixture() { MiningBlock::DoubleOres = false; }
 
   // A block as map construction makes it: ore worth 1 unless given, placed, Init(hp).
   MiningBlock& Block(std::string_view ore, double hp, engine::Vec3 at = engine::Vec3(0), int worth = 1) {

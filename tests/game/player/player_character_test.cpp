@@ -14,6 +14,7 @@
 #include "game/player/camera_manager.h"
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
+#include "game/skills/skill_controller.h"
 #include "player/player_world.h"
 
 namespace game {
@@ -163,7 +164,7 @@ TEST(PlayerCharacterTest, FightsEveryEnemyInTheSideVolumeAtTheSkillCadence) {
   for (const Case& c : {Case{1, 3}, Case{2, 5}}) {
     SCOPED_TRACE(c.multiplier);
     CharacterWorld w;
-    CharacterSkillState::Instantce().jskg_multiplier = c.multiplier;
+    SkillModel::Instantce().jskg_multiplier = c.multiplier;
     testing::FakeEnemy& a = testing::AddEnemy(*w.world, w.start + Vec3(1.2f, 0.3f, 0));
     testing::FakeEnemy& b = testing::AddEnemy(*w.world, w.start + Vec3(-0.8f, 0, 1.0f));
     SwingCounter counter{w.animator};
@@ -300,12 +301,12 @@ TEST(PlayerCharacterTest, HitsAreIgnoredWhileInvincible) {
   CharacterWorld w;
   w.Seconds(3.2);  // out of the start's bar time
   ASSERT_FALSE(w.Active("BloodCanvas/Blood"));
-  CharacterSkillState::Instantce().wd_del_time = 2;
+  SkillModel::Instantce().wd_del_time = 2;
   w.pcc->beAttack(50);
   w.Frames(2);
   EXPECT_EQ(w.pcc->current_hp, w.pcc->max_hp);
   EXPECT_FALSE(w.Active("BloodCanvas/Blood")) << "not even the bar shows";
-  CharacterSkillState::Instantce().wd_del_time = 0;
+  SkillModel::Instantce().wd_del_time = 0;
   w.pcc->beAttack(50);
   w.Frames(2);
   EXPECT_EQ(w.pcc->current_hp, w.pcc->max_hp - 50);

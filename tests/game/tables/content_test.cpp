@@ -141,7 +141,7 @@ TEST(ContentValidationTest, BrokenReferencesAreReportedAtTheRecord) {
        "tables/WeaponUpgrade.json: weaponUpgradeDatas[7].level: is 9 in the row of level 8 (rows are in level order)"},
       {"missing boost sprite",
        [](ContentTables& t) {
-         SerialDict<SpecialEffectType, std::string> kept;
+         OrderedMap<SpecialEffectType, std::string> kept;
          for (auto& [k, v] : t.spriteData.special_sprite_list)
            if (k != SpecialEffectType::Magnet) kept.Add(k, v);
          t.spriteData.special_sprite_list = kept;

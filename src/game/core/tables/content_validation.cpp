@@ -179,7 +179,7 @@ void CheckSkills(const ContentTables& t, std::vector<ContentProblem>& out) {
 
 void CheckSkins(const ContentTables& t, std::vector<ContentProblem>& out) {
   Check c("tables/SkinTable.json", out);
-  auto listSize = [&](const SerialDict<std::string, ListSprite>& d, const char* key) {
+  auto listSize = [&](const OrderedMap<std::string, ListSprite>& d, const char* key) {
     const ListSprite* l = d.Find(key);
     return l ? l->list_sprite.size() : size_t{0};
   };
@@ -351,7 +351,7 @@ void CheckSpriteData(const ContentTables& t, std::vector<ContentProblem>& out) {
   const SpriteData& s = t.spriteData;
   for (const auto& [key, sprite] : s.sprite_datas) CheckSprite(c, Key("sprite_datas", key), sprite);
   const char* keys[] = {"helper", "minipick", "weapon"};
-  auto checkLists = [&](const char* field, const SerialDict<std::string, ListSprite>& d) {
+  auto checkLists = [&](const char* field, const OrderedMap<std::string, ListSprite>& d) {
     for (const char* k : keys)
       if (!d.ContainsKey(k)) c.At(field, Quote(k) + " is missing");
     for (const auto& [key, list] : d) {

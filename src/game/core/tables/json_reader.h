@@ -26,7 +26,7 @@
 
 #include "engine/math.h"
 #include "game/core/enums.h"
-#include "game/core/tables/serial_dict.h"
+#include "game/core/ordered_map.h"
 
 namespace game {
 
@@ -190,7 +190,7 @@ bool ReadKey(const Json& j, E* out) {
 
 // Authored dictionaries: [{"key": k, "value": v}, ...] in order; keys unique.
 template <class K, class V>
-void Read(JsonReader& r, const Json& j, SerialDict<K, V>& out) {
+void Read(JsonReader& r, const Json& j, OrderedMap<K, V>& out) {
   out.Clear();
   if (!j.is_array()) {
     r.Problem("expected a list of {\"key\", \"value\"} entries, found " + Describe(j));

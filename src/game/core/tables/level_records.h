@@ -14,7 +14,7 @@
 #include "engine/math.h"
 #include "game/core/consume_material.h"
 #include "game/core/enums.h"
-#include "game/core/tables/serial_dict.h"
+#include "game/core/ordered_map.h"
 
 namespace game {
 
@@ -104,7 +104,7 @@ struct LevelTable {
   int default_lv = 1;        // not read
   bool is_load_wall = true;  // captured layouts replace levelDatas' doors and walls
   std::vector<LevelData> levelDatas;
-  SerialDict<int, LevelInfo> levelInfos;  // keyed by level number
+  OrderedMap<int, LevelInfo> levelInfos;  // keyed by level number
 };
 
 // One level of the grid file.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/tables/serial_dict.h"
+#include "game/core/ordered_map.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ struct OreDefinition {
 };
 
 struct OreTable {
-  SerialDict<std::string, OreDefinition> definitionsDictionary;
+  OrderedMap<std::string, OreDefinition> definitionsDictionary;
 
   // Overwrites those three fields of an existing definition; an absent ore id does nothing.
   void SetData(std::string_view ore, double blockHp, int blockOreWorth, double price) {

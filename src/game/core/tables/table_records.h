@@ -19,7 +19,7 @@
 
 #include "game/core/consume_material.h"
 #include "game/core/enums.h"
-#include "game/core/tables/serial_dict.h"
+#include "game/core/ordered_map.h"
 
 namespace game {
 
@@ -42,7 +42,7 @@ struct ListSkill {
 };
 
 struct SkillTable {
-  SerialDict<SkillTag, ListSkill> skillDatas;
+  OrderedMap<SkillTag, ListSkill> skillDatas;
   // One entry per slot; Enemy is an empty slot. The authored length fixes the slot count.
   std::vector<SkillTag> Equipment_skill_list;
   // The level in the slot of the same index (0 for an empty slot); same length as above.
@@ -61,7 +61,7 @@ struct SkinData {
 };
 
 struct SkinTable {
-  SerialDict<std::string, SkinData> skinDatas;
+  OrderedMap<std::string, SkinData> skinDatas;
 };
 
 // A skin reward of a task.
@@ -105,7 +105,7 @@ struct EnemyData {
 };
 
 struct EnemyTable {
-  SerialDict<std::string, EnemyData> enemyDatas;
+  OrderedMap<std::string, EnemyData> enemyDatas;
 };
 
 // --- upgrades -------------------------------------------------------------------
@@ -171,15 +171,15 @@ struct ListTexture {
 };
 
 struct SpriteData {
-  SerialDict<std::string, std::string> sprite_datas;  // not read
+  OrderedMap<std::string, std::string> sprite_datas;  // not read
   // Keys "helper", "minipick", "weapon": the upgrade popup and stations (icon per model index).
-  SerialDict<std::string, ListSprite> sprite_list_datas;
+  OrderedMap<std::string, ListSprite> sprite_list_datas;
   // Keys "helper", "minipick", "weapon": the HUD info box.
-  SerialDict<std::string, ListSprite> sprite_main_list_datas;
+  OrderedMap<std::string, ListSprite> sprite_main_list_datas;
   // Keys "helper", "minipick", "weapon": the stations' next-look preview.
-  SerialDict<std::string, ListTexture> texture_list_datas;
+  OrderedMap<std::string, ListTexture> texture_list_datas;
   // The boost kinds: the special pickaxe screen.
-  SerialDict<SpecialEffectType, std::string> special_sprite_list;
+  OrderedMap<SpecialEffectType, std::string> special_sprite_list;
 };
 
 }  // namespace game

@@ -1,0 +1,16 @@
+// MiningModel: the mining flags the buffs switch on and off. Owned by the session, so a
+// fresh session starts with no buff running. Main thread only.
+#pragma once
+
+#include "game/core/game_session.h"
+
+namespace game {
+
+struct MiningModel {
+  bool DoubleOres = false;   // the double-ore buff runs: every released pickup brings an extra one
+  bool AutoCollect = false;  // the magnet buff runs: ground pickups collect themselves after their delay
+
+  static MiningModel& Instantce() { return GameSession::Current().Singleton<MiningModel>(); }
+};
+
+}  // namespace game
