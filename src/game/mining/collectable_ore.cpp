@@ -1,14 +1,15 @@
-// The pickup's creation and modes. Its look (SetAsOre) is in collectable_ore_look.cpp, the
-// render side: this file works with the collision world's components.
+// The pickup: its creation, modes and look.
 #include "game/mining/collectable_ore.h"
 
 #include "engine/collider.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "game/core/current_manager.h"
 #include "game/mining/mining_model.h"
 #include "game/mining/object_pool.h"
+#include "game/mining/ore_looks.h"
 #include "game/skills/skill_controller.h"
 #include "game/ui/sound_manager.h"
 
@@ -118,6 +119,18 @@ void Collectable::OnTriggerEnter(engine::Collider& other) {
   }
   OnCollectableCollected.Raise(value);
   OnCollectableInstanceCollected.Raise(value);
+}
+
+
+void CollectableOre::SetAsOre(std::string_view name) {
+  const OreTable* table = oreTable ? oreTable : ActiveOreTable();
+  const OreDefinition* def = table ? table->definitionsDictionary.Find(name) : nullptr;
+  if (!def) {
+    engine::LogWarning("[CollectableOre] There is not a definition for ore with name: " + std::string(name));
+    return;
+  }
+  id = name;
+  if (engine::MeshRenderer* r = backpackRenderer.Get()) r->SetMaterial(OreMaterial(def->oreMaterial, name, "oreMaterial"));
 }
 
 }  // namespace game

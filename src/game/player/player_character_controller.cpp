@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/collider.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/world.h"
@@ -451,5 +452,45 @@ void PlayerCharacterController::SetTrigger(std::string_view trigger) {
 }
 
 void PlayerCharacterController::OnDestroy() { weaponModelSub_.Reset(); }
+
+// --- the side volume: enemies entering and leaving ----------------------------------------
+
+namespace {
+// The live enemy a collider belongs to, or null (wrong tag, no enemy, dead).
+EnemyTarget* LiveEnemyOf(engine::Collider& other) {
+  if (!other.gameObject().CompareTag("Enemy")) return nullptr;
+  EnemyTarget* enemy = other.gameObject().GetComponentInParent<EnemyTarget>();
+  return enemy && !enemy->is_die ? enemy : nullptr;
+}
+
+bool Listed(const std::vector<engine::WeakRef<engine::GameObject>>& list, const engine::GameObject& obj) {
+  return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.Get() == &obj; });
+}
+}  // namespace
+
+void PlayerCharacterController::OnEnemyEnter(engine::Collider& other) {
+  EnemyTarget* enemy = LiveEnemyOf(other);
+  if (!enemy) return;
+  is_atk = true;
+  if (!Listed(side_enemy_list, enemy->gameObject())) side_enemy_list.emplace_back(enemy->gameObject());
+}
+
+void PlayerCharacterController::OnEnemyExit(engine::Collider& other) {
+  EnemyTarget* enemy = LiveEnemyOf(other);
+  if (!enemy) return;
+  engine::GameObject* obj = &enemy->gameObject();
+  std::erase_if(side_enemy_list, [obj](const auto& r) { return r.Get() == obj; });
+  is_atk = !side_enemy_list.empty();
+}
+
+// --- SideTrigger -------------------------------------------------------------------------------
+
+void SideTrigger::OnTriggerEnter(engine::Collider& other) {
+  if (PlayerCharacterController* c = controller.Get()) c->OnEnemyEnter(other);
+}
+
+void SideTrigger::OnTriggerExit(engine::Collider& other) {
+  if (PlayerCharacterController* c = controller.Get()) c->OnEnemyExit(other);
+}
 
 }  // namespace game

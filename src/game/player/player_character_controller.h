@@ -33,9 +33,6 @@
 #include "game/core/enums.h"
 #include "game/core/tables/table_records.h"
 
-// The collision headers and the render headers both define engine::Bounds today, so this
-// header names neither: the physics side of the character lives in
-// player_character_senses.cpp, the rest in player_character_controller.cpp.
 namespace engine {
 class Camera;
 class Collider;
