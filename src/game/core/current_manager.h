@@ -16,7 +16,7 @@ class CurrentManager {
 
   int minig_count = 0;              // blocks destroyed since the last special drop
   int show_count = 0;               // special drops this level
-  int64_t last_show_box_time = 0;   // Unix seconds of the last special drop
+  int64_t last_show_box_time = 0;   // whole unscaled game seconds of the last special drop
 
   // Credits (positive) or debits (negative) each id by its value, refreshes the HUD when
   // is_up_ui, runs the first tutorial hook and stores the whole wallet. The lists pair up
