@@ -37,11 +37,17 @@ std::string SaveDirectory(const std::string& option) {
   return option.empty() ? engine::KeyValueStore::DefaultDirectory() : option;
 }
 
+bool StepsFixedFrames(const Options& options) {
+  return options.mode == Mode::Headless || !options.screenshotPath.empty() || !options.recordPath.empty() ||
+         !options.replayPath.empty();
+}
+
 GameApp::~GameApp() {
   // The file reader posts its replies into the world's queue: it goes first. The world's
   // objects may still use the session as they are destroyed: the world goes before it.
   files_.reset();
   world_.reset();
+  clock_.reset();
   session_.reset();
   store_.reset();
   ownDevice_.reset();  // the device pulls the mixer: it goes first
@@ -63,19 +69,25 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
     *error = "cannot use save directory '" + saveDir_ + "': " + storeError;
     return false;
   }
-  uint64_t seed = options.seed.value_or(
+  seed_ = options.seed.value_or(
       options.mode == Mode::Headless
           ? 1
           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  engine::Random::InitState(seed);
+  engine::Random::InitState(seed_);
 
   world_ = std::make_unique<engine::World>();
+  if (StepsFixedFrames(options))
+    clock_ = std::make_unique<engine::FrameClock>(world_->time(), kFixedFrame);
+  else
+    clock_ = std::make_unique<engine::SteadyClock>();
+  world_->SetClock(clock_.get());
   if (!mixer) {
-    ownMixer_ = std::make_unique<engine::AudioMixer>();
+    ownMixer_ = std::make_unique<engine::AudioMixer>(44100, 64, /*heard=*/false);
     ownDevice_ = std::make_unique<engine::NullAudioDevice>(*ownMixer_);
     mixer = ownMixer_.get();
     device = ownDevice_.get();
   }
+  mixer_ = mixer;
   engine::PhysicsWorld::Get(*world_);  // registered first: the collision world steps before the others
   world_->AddSystem<engine::Pathfinder>(*world_);
   world_->AddSystem<engine::UiSystem>(*world_);

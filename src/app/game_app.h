@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "engine/audio.h"
+#include "engine/clock.h"
 #include "engine/packaged_files.h"
 #include "engine/store.h"
 #include "engine/world.h"
@@ -19,6 +20,10 @@ namespace app {
 std::string FindDataPath(const std::string& option, const std::string& argv0);
 // The save folder: the option or the per-user default.
 std::string SaveDirectory(const std::string& option);
+// Runs that step fixed 1/60 s frames so they replay exactly: headless, screenshots, and
+// recording or replaying input.
+bool StepsFixedFrames(const Options& options);
+constexpr float kFixedFrame = 1.f / 60.f;
 
 class GameApp {
  public:
@@ -27,7 +32,8 @@ class GameApp {
 
   // Opens the store and builds the world on the entry scene, with the engine's UI, input
   // and audio systems. Sound goes to `mixer` pulled by `device` (both outlive this object);
-  // without them (headless) the app keeps its own mixer on a null device. On failure
+  // without them (headless) the app keeps its own silent mixer on a null device. The
+  // world's real clock is the steady clock, or simulated frames when StepsFixedFrames. On failure
   // returns false with a one-line error (exit code 2).
   bool Init(const Options& options, const std::string& argv0, std::string* error,
             engine::AudioMixer* mixer = nullptr, engine::AudioDevice* device = nullptr);
@@ -37,9 +43,15 @@ class GameApp {
   game::GameSession& session() { return *session_; }
   engine::PackagedFiles& files() { return *files_; }
   const std::string& saveDir() const { return saveDir_; }
+  uint64_t seed() const { return seed_; }
+  // The mixer in use (its own when none was given).
+  engine::AudioMixer& mixer() { return *mixer_; }
 
  private:
   std::string saveDir_;
+  uint64_t seed_ = 0;
+  engine::AudioMixer* mixer_ = nullptr;
+  std::unique_ptr<engine::Clock> clock_;  // outlives the world, which reads it
   std::unique_ptr<engine::AudioMixer> ownMixer_;
   std::unique_ptr<engine::AudioDevice> ownDevice_;
   std::unique_ptr<engine::KeyValueStore> store_;

@@ -11,6 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "app/input_recording.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/ui_system.h"
 #include "engine/services_host.h"
 #include "engine/store.h"
 #include "game/core/run_report.h"
@@ -19,25 +23,54 @@
 namespace app {
 
 namespace {
-constexpr float kFrame = 1.f / 60.f;
+constexpr float kFrame = kFixedFrame;
 constexpr double kDefaultSeconds = 10;
 }  // namespace
 
-int RunHeadless(const Options& options, const std::string& argv0) {
-  GameApp game;
+int RunHeadless(const Options& given, const std::string& argv0) {
+  Options options = given;
   std::string error;
+  std::optional<InputReplay> replay;
+  if (!options.replayPath.empty()) {
+    replay = InputReplay::Load(options.replayPath, &error);
+    if (!replay) {
+      std::fprintf(stderr, "orerush: %s\n", error.c_str());
+      return 2;
+    }
+    if (!options.seed) options.seed = replay->seed();
+  }
+  GameApp game;
   if (!game.Init(options, argv0, &error)) {
     std::fprintf(stderr, "orerush: %s\n", error.c_str());
     return 2;
   }
+  // A replay runs as long as the recorded run unless told otherwise.
+  const std::optional<uint64_t> recorded = replay ? replay->frames() : std::nullopt;
   const uint64_t frames = options.frames.value_or(
-      static_cast<uint64_t>(std::llround(options.seconds.value_or(kDefaultSeconds) / kFrame)));
+      options.seconds || !recorded
+          ? static_cast<uint64_t>(std::llround(options.seconds.value_or(kDefaultSeconds) / kFrame))
+          : *recorded);
+
+  std::unique_ptr<InputRecorder> recorder;
+  if (!options.recordPath.empty()) {
+    recorder = InputRecorder::Open(options.recordPath, game.seed(), game.world(), &error);
+    if (!recorder) {
+      std::fprintf(stderr, "orerush: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  engine::Input& input = *game.world().GetSystem<engine::Input>();
+  engine::UiSystem* ui = game.world().GetSystem<engine::UiSystem>();
 
   std::optional<game::Autoplayer> bot;
   if (options.bot) bot.emplace();
   auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < frames; ++i) {
     game.files().WaitUntilPosted();  // file reads land in the next frame, as on a slow machine
+    if (recorder) recorder->BeforeFrame();
+    if (replay) replay->FeedFrame(game.world().time().frameCount, input, ui);
+    // Colliders changed since the last frame are re-read here, not by whoever queries first.
+    engine::PhysicsWorld::Get(game.world()).FlushChanges();
     if (bot) bot->Tick(game.world(), kFrame);
     game.Frame(kFrame);
     // The native side was asked to close the application (its exit request).
@@ -56,6 +89,13 @@ int RunHeadless(const Options& options, const std::string& argv0) {
     stats.error += (stats.error.empty() ? "" : "\n") + line;
   }
   nlohmann::ordered_json report = game::BuildRunReport(stats);
+  // Nobody hears a headless run: its sources are tracked, nothing is mixed.
+  report["audio_playing"] = game.mixer().playingCount();
+  report["audio_mixed_frames"] = game.mixer().mixedFrames();
+  if (recorder && !recorder->Finish(&error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
+  }
   if (!options.reportPath.empty()) {
     std::ofstream out(options.reportPath);
     out << report.dump(2) << "\n";

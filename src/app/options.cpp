@@ -28,8 +28,10 @@ bool ParseSeconds(const std::string& s, double* out) {
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
+         "               [--record FILE | --replay FILE]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
+         "               [--record FILE | --replay FILE]\n"
          "       orerush store dump [--save-dir DIR]\n"
          "       orerush content check [--data-path DIR]\n";
 }
@@ -126,6 +128,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.bot = true;
     } else if (a == "--dev") {
       o.dev = true;
+    } else if (a == "--record") {
+      if (!value(&o.recordPath)) return std::nullopt;
+    } else if (a == "--replay") {
+      if (!value(&o.replayPath)) return std::nullopt;
     } else if (a == "--report") {
       if (!value(&o.reportPath)) return std::nullopt;
     } else if (a == "--screenshot") {
@@ -138,6 +144,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
   if (o.seconds && o.frames) {
     *error = "give --seconds or --frames, not both";
+    return std::nullopt;
+  }
+  if (!o.replayPath.empty() && !o.recordPath.empty()) {
+    *error = "give --record or --replay, not both";
+    return std::nullopt;
+  }
+  if (!o.replayPath.empty() && o.bot) {
+    *error = "--replay feeds the recorded input, the bot's keys included; replay a bot run without --bot";
     return std::nullopt;
   }
   if (o.mode == Mode::Headless && !o.screenshotPath.empty()) {

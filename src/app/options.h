@@ -23,6 +23,8 @@ struct Options {
   std::string channel;             // --channel NAME (app-store channel; "" = settings, else NoAd)
   bool bot = false;                // --bot: the autoplayer steers the character
   bool dev = false;                // --dev: developer keys and panels answer
+  std::string recordPath;          // --record FILE: writes the run's input
+  std::string replayPath;          // --replay FILE: feeds a recorded input instead of live input
 };
 
 // Parses argv. On a bad command line returns nullopt and sets `error` to one line.

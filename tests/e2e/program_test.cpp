@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +46,17 @@ class ProgramTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string Save() const { return "--save-dir '" + (dir / "save").string() + "'"; }
+  // A headless run on a fresh save folder of its own; returns the report's text.
+  std::string FreshRun(const std::string& name, const std::string& args) const {
+    const fs::path report = dir / (name + ".json");
+    RunResult r = RunProgram("--headless --save-dir '" + (dir / name).string() + "' --report '" + report.string() +
+                             "' " + args);
+    EXPECT_EQ(r.code, 0) << name << "\n" << r.out;
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   nlohmann::json Report() const {
     std::ifstream in(dir / "report.json");
     return nlohmann::json::parse(in);
@@ -148,6 +164,89 @@ TEST_F(ProgramTest, AutoplayerMinesTheFirstLevelAndEveryCreditedUnitIsStored) {
   ASSERT_EQ(dump.code, 0);
   nlohmann::json stored = nlohmann::json::parse(nlohmann::json::parse(dump.out)["current_data"].get<std::string>());
   for (auto& [ore, amount] : rep["wallet"].items()) EXPECT_EQ(stored[ore], amount) << ore;
+}
+
+// Everything but the time the machine took.
+std::string WithoutWallSeconds(const std::string& report) {
+  return std::regex_replace(report, std::regex("\"wall_seconds\": [^,\n]*"), "\"wall_seconds\": _");
+}
+
+// Busy threads on every core while `run` goes; they stop when it returns.
+template <class F>
+auto WhileLoaded(F run) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> load;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // bounded either way
+  for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+    load.emplace_back([&] {
+      volatile uint64_t x = 0;
+      while (!stop.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until)
+        for (int k = 0; k < 100000; ++k) x = x + k;
+    });
+  auto result = run();
+  stop = true;
+  for (auto& t : load) t.join();
+  return result;
+}
+
+TEST_F(ProgramTest, ARecordedBotRunReplaysToTheSameReportAlsoOnALoadedMachine) {
+  constexpr const char* kSeconds = "40";  // past the first special drop's thirty blocks
+  const std::string recording = (dir / "run.jsonl").string();
+  const std::string recorded =
+      FreshRun("recorded", std::string("--bot --seed 7 --seconds ") + kSeconds + " --record '" + recording + "'");
+  ASSERT_FALSE(recorded.empty());
+  const nlohmann::json rep = nlohmann::json::parse(recorded);
+  ASSERT_GE(rep["blocks_destroyed"].get<int>(), 30) << "the bot did too little for the replay to show anything";
+
+  // The recording holds the bot's keys and the seed: the replay needs neither flag.
+  const std::string plain = FreshRun("plain", "--replay '" + recording + "'");
+  const std::string loaded = WhileLoaded([&] { return FreshRun("loaded", "--replay '" + recording + "'"); });
+  EXPECT_EQ(WithoutWallSeconds(plain), WithoutWallSeconds(recorded));
+  EXPECT_EQ(WithoutWallSeconds(loaded), WithoutWallSeconds(recorded));
+  EXPECT_EQ(nlohmann::json::parse(plain)["frames"], 40 * 60) << "the replay runs as long as the recording";
+
+  // Without the recorded input the same seed makes another run.
+  const std::string idle = FreshRun("idle", std::string("--seed 7 --seconds ") + kSeconds);
+  EXPECT_NE(nlohmann::json::parse(idle)["blocks_destroyed"], rep["blocks_destroyed"]);
+}
+
+TEST_F(ProgramTest, TheSameSeedTwiceGivesTheSameReportAndNothingIsMixed) {
+  const std::string args = "--bot --seed 3 --seconds 20";
+  const std::string first = FreshRun("first", args), second = FreshRun("second", args);
+  EXPECT_EQ(WithoutWallSeconds(first), WithoutWallSeconds(second));
+  const nlohmann::json rep = nlohmann::json::parse(first);
+  // The music plays (the sound manager's sources are tracked) but no sample is mixed.
+  EXPECT_GE(rep["audio_playing"].get<int>(), 1);
+  EXPECT_EQ(rep["audio_mixed_frames"], 0);
+}
+
+TEST_F(ProgramTest, BadRecordingsExitWithCodeTwoAndOneLine) {
+  const std::pair<std::string, std::string> files[] = {
+      {"not-json", "{\"orerush_input\":1,\"seed\":1}\n{\"frame\":3,\"key_down\":\"W\"}\nW down at 4\n"},
+      {"backwards", "{\"orerush_input\":1,\"seed\":1}\n{\"frame\":9,\"key_down\":\"W\"}\n"
+                    "{\"frame\":8,\"key_up\":\"W\"}\n"},
+      {"no-header", "{\"frame\":1,\"key_down\":\"W\"}\n"},
+      {"bad-key", "{\"orerush_input\":1,\"seed\":1}\n{\"frame\":1,\"key_down\":\"Jump\"}\n"},
+      {"no-position", "{\"orerush_input\":1,\"seed\":1}\n{\"frame\":1,\"pointer_down\":0}\n"},
+  };
+  for (const auto& [name, text] : files) std::ofstream(dir / name) << text;
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing", "cannot read recording"},
+      {"not-json", "line 3: not a JSON object"},
+      {"backwards", "line 3: frame 8 comes after frame 9"},
+      {"no-header", "line 1: not an input recording"},
+      {"bad-key", "line 2: unknown key \"Jump\""},
+      {"no-position", "line 2: pointer without x and y"},
+  };
+  for (const auto& [name, message] : cases) {
+    RunResult r = RunProgram("--headless --frames 1 " + Save() + " --replay '" + (dir / name).string() + "'");
+    EXPECT_EQ(r.code, 2) << name;
+    EXPECT_NE(r.out.find(message), std::string::npos) << name << "\n" << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << name << "\n" << r.out;
+  }
+  RunResult both = RunProgram("--headless --bot --replay '" + (dir / "backwards").string() + "'");
+  EXPECT_EQ(both.code, 2);
+  EXPECT_NE(both.out.find("replay a bot run without --bot"), std::string::npos) << both.out;
 }
 
 }  // namespace

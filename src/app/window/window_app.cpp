@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "app/game_app.h"
+#include "app/input_recording.h"
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/platform_services.h"
 #include "engine/services_host.h"
 #include "engine/ui_system.h"
@@ -20,13 +22,22 @@
 namespace app {
 namespace {
 constexpr double kDefaultScreenshotSeconds = 3;
-constexpr float kScreenshotFrame = 1.f / 60.f;
 }  // namespace
 
-int RunWindow(const Options& options, const std::string& argv0) {
+int RunWindow(const Options& given, const std::string& argv0) {
+  Options options = given;
   const bool screenshot = !options.screenshotPath.empty();
-  engine::WindowHost host;
   std::string error;
+  std::optional<InputReplay> replay;
+  if (!options.replayPath.empty()) {
+    replay = InputReplay::Load(options.replayPath, &error);
+    if (!replay) {
+      std::fprintf(stderr, "orerush: %s\n", error.c_str());
+      return 2;
+    }
+    if (!options.seed) options.seed = replay->seed();
+  }
+  engine::WindowHost host;
   engine::WindowConfig config;
   if (!host.Open(config, &error)) {
     std::fprintf(stderr, "orerush: cannot open the game window: %s\n", error.c_str());
@@ -39,8 +50,8 @@ int RunWindow(const Options& options, const std::string& argv0) {
   }
 
   // Sound lives outside the world: the device pulls the mixer from its own thread and both
-  // must outlive the world. A screenshot run stays silent.
-  engine::AudioMixer mixer;
+  // must outlive the world. A screenshot run stays silent and mixes nothing.
+  engine::AudioMixer mixer(44100, 64, /*heard=*/!screenshot);
   std::unique_ptr<engine::AudioDevice> device;
   if (screenshot)
     device = std::make_unique<engine::NullAudioDevice>(mixer);
@@ -57,6 +68,28 @@ int RunWindow(const Options& options, const std::string& argv0) {
   engine::Input& input = *world.GetSystem<engine::Input>();
   ui.SetTextShaper(std::move(shaper));
 
+  std::unique_ptr<InputRecorder> recorder;
+  if (!options.recordPath.empty()) {
+    recorder = InputRecorder::Open(options.recordPath, game.seed(), world, &error);
+    if (!recorder) {
+      std::fprintf(stderr, "orerush: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  // Every way out of the loop ends the recording.
+  auto finish = [&](int code) {
+    if (recorder && !recorder->Finish(&error)) {
+      std::fprintf(stderr, "orerush: %s\n", error.c_str());
+      return code == 0 ? 2 : code;
+    }
+    return code;
+  };
+  // Recording and replaying step fixed frames (so the run replays), paced to the real clock.
+  const bool fixed = StepsFixedFrames(options);
+  const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(kFixedFrame));
+  auto deadline = std::chrono::steady_clock::now();
+
   // --bot: the autoplayer holds the movement keys (the window still takes the rest).
   std::optional<game::Autoplayer> bot;
   if (options.bot) bot.emplace();
@@ -68,19 +101,39 @@ int RunWindow(const Options& options, const std::string& argv0) {
   double shownAt = 0;
   while (running) {
     const engine::SdlInputMetrics metrics{host.drawableWidth(), host.drawableHeight(), host.pixelScale()};
-    running = host.PollEvents([&](const void* e) { engine::FeedSdlEvent(e, input, metrics); });
+    // A replay takes its input from the recording only; the window still closes.
+    running = host.PollEvents([&](const void* e) {
+      if (!replay) engine::FeedSdlEvent(e, input, metrics);
+    });
     // The native side was asked to close the application (the back key's exit request).
     if (const auto* services = engine::FindServicesHost(world); services && services->quitRequested()) break;
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     // A screenshot run steps fixed frames so the picture does not depend on the machine.
-    if (screenshot) dt = kScreenshotFrame;
+    if (fixed) dt = kFixedFrame;
     if (host.paused() && !screenshot) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      deadline = std::chrono::steady_clock::now();
       continue;  // game time stands still while minimised or unfocused
     }
+    if (fixed && !screenshot) {
+      deadline += frameTime;
+      const auto now = std::chrono::steady_clock::now();
+      if (deadline > now)
+        std::this_thread::sleep_until(deadline);
+      else if (now - deadline > 5 * frameTime)
+        deadline = now;  // a slow machine plays slower rather than rushing to catch up
+    }
     ui.SetScreenSize(host.drawableWidth(), host.drawableHeight());
+    if (replay) {
+      if (replay->frames() && world.time().frameCount >= *replay->frames()) break;  // the recording is over
+      replay->FeedFrame(world.time().frameCount, input, nullptr,
+                        {float(host.drawableWidth()), float(host.drawableHeight())});
+    }
+    if (recorder) recorder->BeforeFrame();
+    // Colliders changed since the last frame are re-read here, not by whoever queries first.
+    engine::PhysicsWorld::Get(world).FlushChanges();
     if (bot) bot->Tick(world, dt);
     game.Frame(dt);
     const engine::UiDrawList& list = ui.BuildDrawList();
@@ -96,17 +149,17 @@ int RunWindow(const Options& options, const std::string& argv0) {
     }
     if (failed && screenshot && world.time().unscaledTime - shownAt >= 0.2) {
       host.SaveScreenshot(options.screenshotPath, &error);
-      return 3;
+      return finish(3);
     }
     if (!failed && screenshot && world.time().time >= runFor) {
       if (!host.SaveScreenshot(options.screenshotPath, &error)) {
         std::fprintf(stderr, "orerush: %s\n", error.c_str());
-        return 1;
+        return finish(1);
       }
-      return 0;
+      return finish(0);
     }
   }
-  return failed ? 3 : 0;
+  return finish(failed ? 3 : 0);
 }
 
 }  // namespace app

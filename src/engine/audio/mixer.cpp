@@ -1,7 +1,7 @@
 // AudioMixer (sources, mixing with resampling), NullAudioDevice, AudioSystem, AudioSource.
 //
 //   mixer      source slots with generations, controls, Mix
-//   devices    NullAudioDevice::Advance
+//   devices    NullAudioDevice::Advance (moves sources on, mixes nothing)
 //   component  AudioSystem, AudioSource
 #include "engine/audio.h"
 
@@ -21,8 +21,10 @@ uint32_t IndexOf(AudioSourceId id) { return id & ((1u << kIndexBits) - 1); }
 uint16_t GenerationOf(AudioSourceId id) { return uint16_t(id >> kIndexBits); }
 }  // namespace
 
-AudioMixer::AudioMixer(int sampleRate, int maxSources)
-    : sampleRate_(sampleRate > 0 ? sampleRate : 44100), sources_(size_t(std::clamp(maxSources, 1, 4096))) {}
+AudioMixer::AudioMixer(int sampleRate, int maxSources, bool heard)
+    : sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      heard_(heard),
+      sources_(size_t(std::clamp(maxSources, 1, 4096))) {}
 
 AudioMixer::Source* AudioMixer::Get(AudioSourceId id) {
   uint32_t i = IndexOf(id);
@@ -149,17 +151,47 @@ int AudioMixer::playingCount() const {
   return n;
 }
 
+void AudioMixer::Skip(Source& s, int frames) {
+  const int n = s.clip->frames();
+  if (n == 0) {
+    s.playing = false;
+  } else {
+    double pos = s.pos + double(frames) * (double(s.clip->sampleRate) / sampleRate_ * s.pitch);
+    if (pos >= n) {
+      if (s.loop)
+        pos = std::fmod(pos, double(n));
+      else
+        s.playing = false;
+    }
+    s.pos = s.playing ? pos : 0;
+  }
+  if (!s.playing && s.oneShot) s.used = false;
+}
+
+void AudioMixer::Advance(int frames) {
+  if (frames <= 0) return;
+  std::lock_guard lock(mutex_);
+  for (Source& s : sources_)
+    if (s.used && s.playing && s.clip) Skip(s, frames);
+}
+
+uint64_t AudioMixer::mixedFrames() const {
+  std::lock_guard lock(mutex_);
+  return mixedFrames_;
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   if (frames <= 0) return;
   std::fill(out, out + size_t(frames) * 2, 0.f);
   std::lock_guard lock(mutex_);
+  mixedFrames_ += uint64_t(frames);
   for (Source& s : sources_) {
     if (!s.used || !s.playing || !s.clip) continue;
     const AudioClip& clip = *s.clip;
     const int n = clip.frames();
     const int ch = clip.channels == 2 ? 2 : 1;
-    if (n == 0) {
-      s.playing = false;
+    if (n == 0 || clip.samples.empty()) {  // a clip without samples is silence
+      Skip(s, frames);
       continue;
     }
     const float* x = clip.samples.data();
@@ -202,12 +234,7 @@ void NullAudioDevice::Advance(double seconds) {
   owed_ = std::min(owed_ + seconds * mixer_.sampleRate(), double(mixer_.sampleRate()));
   int n = int(owed_);
   owed_ -= n;
-  constexpr int kChunk = int(sizeof(scratch_) / sizeof(float) / 2);
-  while (n > 0) {
-    int chunk = std::min(n, kChunk);
-    mixer_.Mix(scratch_, chunk);
-    n -= chunk;
-  }
+  mixer_.Advance(n);
 }
 
 // --- component -------------------------------------------------------------------

@@ -187,29 +187,42 @@ void CheerfulLoop(AudioClip& c) {
   }
 }
 
+struct SoundSpec {
+  const char* name;
+  double seconds;
+  float peak;
+  void (*make)(AudioClip&);
+};
+
+SoundSpec SpecOf(SynthSound sound) {
+  switch (sound) {
+    case SynthSound::Blip: return {"blip", 0.12, 0.7f, Blip};
+    case SynthSound::Thud: return {"thud", 0.2, 0.8f, Thud};
+    case SynthSound::RisingArpeggio: return {"arpeggio", 0.7, 0.7f, Arpeggio};
+    case SynthSound::Explosion: return {"explosion", 1.2, 0.9f, Explosion};
+    case SynthSound::Warble: return {"warble", 0.6, 0.6f, Warble};
+    case SynthSound::Chime: return {"chime", 0.9, 0.6f, Chime};
+    case SynthSound::CheerfulLoop: return {"cheerful_loop", 8.0, 0.45f, CheerfulLoop};
+  }
+  return {"blip", 0.12, 0.7f, Blip};
+}
+
 }  // namespace
 
-ClipRef Synthesize(SynthSound sound, int rate) {
+ClipRef Synthesize(SynthSound sound, int rate, bool withSamples) {
   if (rate <= 0) rate = 44100;
-  std::shared_ptr<AudioClip> c;
-  switch (sound) {
-    case SynthSound::Blip: c = NewClip("blip", rate, 0.12); Blip(*c); Normalize(c->samples, 0.7f); break;
-    case SynthSound::Thud: c = NewClip("thud", rate, 0.2); Thud(*c); Normalize(c->samples, 0.8f); break;
-    case SynthSound::RisingArpeggio:
-      c = NewClip("arpeggio", rate, 0.7);
-      Arpeggio(*c);
-      Normalize(c->samples, 0.7f);
-      break;
-    case SynthSound::Explosion: c = NewClip("explosion", rate, 1.2); Explosion(*c); Normalize(c->samples, 0.9f); break;
-    case SynthSound::Warble: c = NewClip("warble", rate, 0.6); Warble(*c); Normalize(c->samples, 0.6f); break;
-    case SynthSound::Chime: c = NewClip("chime", rate, 0.9); Chime(*c); Normalize(c->samples, 0.6f); break;
-    case SynthSound::CheerfulLoop:
-      c = NewClip("cheerful_loop", rate, 8.0);
-      CheerfulLoop(*c);
-      Normalize(c->samples, 0.45f);
-      break;
+  const SoundSpec spec = SpecOf(sound);
+  if (!withSamples) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = spec.name;
+    c->sampleRate = rate;
+    c->length = int(spec.seconds * rate);
+    return c;
   }
-  if (sound != SynthSound::CheerfulLoop) FadeTail(c->samples, rate);
+  std::shared_ptr<AudioClip> c = NewClip(spec.name, rate, spec.seconds);
+  spec.make(*c);
+  Normalize(c->samples, spec.peak);
+  if (sound != SynthSound::CheerfulLoop) FadeTail(c->samples, rate);  // the loop seams instead
   return c;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "world_internals.h"
 
@@ -371,6 +372,8 @@ void World::RunList(int k) {
     listDirty_[k] = false;
   }
 }
+
+double World::realSeconds() const { return clock_ ? clock_->Seconds() : time_.unscaledTime; }
 
 void World::Step(float realDelta) {
   inFrame_ = true;

@@ -179,6 +179,8 @@ void PhysicsWorld::SyncTransforms() {
   for (size_t i = 0; i < impl_->statics.size(); ++i) impl_->Sync(impl_->statics[i].proxy);
 }
 
+void PhysicsWorld::FlushChanges() { impl_->FlushDirty(); }
+
 void PhysicsWorld::SyncCollider(Collider& c) {
   impl_->ReadComponent(c.proxy_);
   impl_->Sync(c.proxy_);

@@ -1,5 +1,7 @@
 #include "game/core/current_manager.h"
 
+#include <cmath>
+
 #include "engine/log.h"
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
@@ -60,8 +62,12 @@ void CurrentManager::StartGame() {
 void CurrentManager::CheckShowBox(const engine::Vec3& pos) {
   ++minig_count;
   if (minig_count < kBlocksPerDrop || show_count > kMaxDropIndex) return;
-  int64_t now = Util::Instantce().GetTimestampToSeconds();
-  if (now - last_show_box_time <= kSecondsBetweenDrops) return;
+  // Unscaled game time: it runs on through popups as a clock on the wall would, yet a
+  // headless run with a seed drops at the same frames on any machine.
+  const double seconds = GameSession::Current().world().time().unscaledTime;
+  const int64_t now = Util::RoundMillisToSeconds(static_cast<int64_t>(std::llround(seconds * 1000)));
+  // The first drop of a level waits only for the blocks.
+  if (show_count > 0 && now - last_show_box_time <= kSecondsBetweenDrops) return;
   last_show_box_time = now;
   minig_count = 0;
   ++show_count;

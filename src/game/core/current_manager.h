@@ -22,7 +22,7 @@ class CurrentManager {
 
   int minig_count = 0;              // blocks destroyed since the last special drop
   int show_count = 0;               // special drops this level
-  int64_t last_show_box_time = 0;   // Unix seconds of the last special drop
+  int64_t last_show_box_time = 0;   // whole unscaled game seconds of the last special drop
 
   // An id's amount changed: (id, is_up_ui); the HUD refreshes when is_up_ui.
   engine::Event<const std::string&, bool> OnOreCurrentChanged;

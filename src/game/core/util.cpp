@@ -111,7 +111,6 @@ int64_t Util::RoundMillisToSeconds(int64_t millis) {
 
 int64_t Util::GetTimestampToSeconds() const {
   using namespace std::chrono;
-  if (clockMillis) return RoundMillisToSeconds(clockMillis());
   return RoundMillisToSeconds(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 

@@ -54,10 +54,10 @@ class Util {
                                         const engine::Vec3& end) const;
   engine::Vec3 Bezier2(const engine::Vec3& p0, const engine::Vec3& p1, const engine::Vec3& p2, float t) const;
 
-  // Seconds since 1970-01-01 UTC, rounded to the nearest second (halves to even).
+  // Seconds since 1970-01-01 UTC, rounded to the nearest second (halves to even). The wall
+  // clock: for dates shown or sent, never for a rule (rules read game time, or
+  // World::realSeconds(), so runs replay).
   int64_t GetTimestampToSeconds() const;
-  // Replaces the wall clock (milliseconds since 1970) for tests; nullptr restores it.
-  std::function<int64_t()> clockMillis;
   static int64_t RoundMillisToSeconds(int64_t millis);
 
   void systemCopyBuffer(const std::string& text) const;

@@ -12,6 +12,7 @@ namespace {
 // The synthesised clips of a session, made once: synthesis costs a few milliseconds per clip.
 struct DefaultClips {
   int sampleRate = 0;
+  bool heard = false;
   OrderedMap<AudioTag, engine::ClipRef> list;
 };
 
@@ -19,7 +20,7 @@ struct DefaultClips {
 
 SoundManager* SoundManager::Instantce() { return SessionRef<SoundManager>::Get(); }
 
-void SoundManager::FillDefaultClips(OrderedMap<AudioTag, engine::ClipRef>& list, int sampleRate) {
+void SoundManager::FillDefaultClips(OrderedMap<AudioTag, engine::ClipRef>& list, int sampleRate, bool heard) {
   using engine::SynthSound;
   const std::pair<AudioTag, SynthSound> kSounds[] = {
       {AudioTag::CollectOre, SynthSound::Blip},      {AudioTag::Mine, SynthSound::Thud},
@@ -27,7 +28,7 @@ void SoundManager::FillDefaultClips(OrderedMap<AudioTag, engine::ClipRef>& list,
       {AudioTag::Explosion, SynthSound::Explosion},  {AudioTag::magent, SynthSound::Warble},
       {AudioTag::sepcial_box, SynthSound::Chime},
   };
-  for (auto& [tag, sound] : kSounds) list[tag] = engine::Synthesize(sound, sampleRate);
+  for (auto& [tag, sound] : kSounds) list[tag] = engine::Synthesize(sound, sampleRate, heard);
 }
 
 void SoundManager::Awake() {
@@ -36,11 +37,14 @@ void SoundManager::Awake() {
   if (sound_clip_list.empty()) {
     auto* audio = w.GetSystem<engine::AudioSystem>();
     const int rate = audio ? audio->mixer().sampleRate() : 44100;
+    // Nobody hears a mixer-less world or a silent mixer: clips of the right length suffice.
+    const bool heard = audio && audio->mixer().heard();
     auto& cache = GameSession::Current().Singleton<DefaultClips>();
-    if (cache.sampleRate != rate) {
+    if (cache.sampleRate != rate || cache.heard != heard) {
       cache.list.Clear();
-      FillDefaultClips(cache.list, rate);
+      FillDefaultClips(cache.list, rate, heard);
       cache.sampleRate = rate;
+      cache.heard = heard;
     }
     sound_clip_list = cache.list;
   }

@@ -36,7 +36,7 @@ class SoundManager : public engine::Component {
   void PlayVibrator(float /*time*/) {}
 
   // The clips the game uses when none are bound: one synthesised clip per tag.
-  static void FillDefaultClips(OrderedMap<AudioTag, engine::ClipRef>& list, int sampleRate);
+  static void FillDefaultClips(OrderedMap<AudioTag, engine::ClipRef>& list, int sampleRate, bool heard = true);
 
   void Awake() override;
 

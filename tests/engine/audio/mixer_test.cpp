@@ -214,6 +214,72 @@ TEST(AudioSource, PlaysThroughTheSystemAndStopsWithItsObject) {
   world.Destroy(go);
   world.Step(0.02f);
   for (int i = 0; i < 8; ++i) EXPECT_NE(mixer.CreateSource(), 0u);  // its source was freed
+  EXPECT_EQ(mixer.mixedFrames(), 0u) << "a null device moves sources on without mixing";
+}
+
+// Moving sources on without mixing keeps the same timeline as mixing them: when each
+// stops, where it is, and one-shots freeing their slots.
+TEST(AudioSilent, AdvanceFollowsTheSameTimelineAsMix) {
+  struct Case {
+    const char* what;
+    int frames;
+    bool loop;
+    float pitch;
+    bool oneShot;
+  };
+  const Case cases[] = {
+      {"plain", 100, false, 1, false},
+      {"loop", 70, true, 1, false},
+      {"pitch", 90, false, 2, false},
+      {"slow loop", 45, true, 0.5f, false},
+      {"one-shot", 60, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioMixer heard(1000, 4), silent(1000, 4, /*heard=*/false);
+    AudioSourceId ids[2] = {};
+    AudioMixer* mixers[2] = {&heard, &silent};
+    for (int m = 0; m < 2; ++m) {
+      if (c.oneShot) {
+        mixers[m]->PlayOneShot(Constant(0.5f, c.frames), 1, c.pitch);
+        continue;
+      }
+      ids[m] = mixers[m]->CreateSource();
+      mixers[m]->SetClip(ids[m], Constant(0.5f, c.frames));
+      mixers[m]->SetLoop(ids[m], c.loop);
+      mixers[m]->SetPitch(ids[m], c.pitch);
+      mixers[m]->Play(ids[m]);
+    }
+    std::vector<float> out(2 * 16);
+    for (int step = 0; step < 20; ++step) {
+      heard.Mix(out.data(), 16);
+      silent.Advance(16);
+      ASSERT_EQ(heard.playingCount(), silent.playingCount()) << "after " << (step + 1) * 16 << " frames";
+      if (!c.oneShot) EXPECT_NEAR(heard.Position(ids[0]), silent.Position(ids[1]), 1e-6);
+    }
+    EXPECT_EQ(silent.mixedFrames(), 0u);
+    EXPECT_EQ(heard.mixedFrames(), 20u * 16);
+  }
+}
+
+TEST(AudioSilent, ClipsWithoutSamplesKeepTheirLengthAndPlaySilently) {
+  ClipRef full = Synthesize(SynthSound::Chime, 8000), bare = Synthesize(SynthSound::Chime, 8000, false);
+  EXPECT_TRUE(bare->samples.empty());
+  EXPECT_EQ(bare->frames(), full->frames());
+  EXPECT_EQ(bare->name, full->name);
+  // Mixed anyway (a heard mixer given such a clip), it is silence of the same length.
+  AudioMixer mixer(8000, 2);
+  AudioSourceId id = mixer.CreateSource();
+  mixer.SetClip(id, bare);
+  mixer.Play(id);
+  std::vector<float> out(2 * 100, 1.f);
+  int frames = 0;
+  while (mixer.IsPlaying(id) && frames < 100000) {
+    mixer.Mix(out.data(), 100);
+    for (float x : out) ASSERT_EQ(x, 0.f);
+    frames += 100;
+  }
+  EXPECT_EQ(frames, (full->frames() + 99) / 100 * 100);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // else the game); the floating joystick's vector, visuals and enable/disable.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/input.h"
 #include "engine/joystick.h"
 #include "engine/ui.h"
@@ -54,6 +56,50 @@ TEST_F(InputTest, KeyEdgesLastOneFrame) {
   input.ReleaseAll();
   EXPECT_TRUE(input.GetKeyUp(Key::F3));
   EXPECT_FALSE(input.GetKey(Key::F3));
+}
+
+struct Tape : InputListener {
+  std::vector<InputEvent> heard;
+  void OnInput(const InputEvent& e) override { heard.push_back(e); }
+};
+
+TEST_F(InputTest, AListenerHearsEachCallOnceAndFeedingThemBackGivesTheSameState) {
+  Tape tape;
+  input.SetListener(&tape);
+  input.KeyDown(Key::W);
+  input.KeyDown(Key::F8);
+  input.PointerDown(3, {10.25f, 20.5f});
+  input.ReleaseAll();  // heard once, not as the key and pointer calls it makes
+  input.KeyDown(Key::Left);
+  input.PointerDown(4, {1, 2});
+  input.PointerMove(4, {5, 6});
+  input.SetListener(nullptr);
+  input.KeyUp(Key::Left);  // not heard
+  using Kind = InputEvent::Kind;
+  const Kind kinds[] = {Kind::KeyDown, Kind::KeyDown, Kind::PointerDown, Kind::ReleaseAll,
+                        Kind::KeyDown, Kind::PointerDown, Kind::PointerMove};
+  ASSERT_EQ(tape.heard.size(), std::size(kinds));
+  for (size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(tape.heard[i].kind, kinds[i]) << i;
+  EXPECT_EQ(tape.heard[2].position, Vec2(10.25f, 20.5f));
+
+  World other;
+  Input& again = other.AddSystem<Input>(other);
+  for (const InputEvent& e : tape.heard) again.Feed(e);
+  EXPECT_TRUE(again.GetKey(Key::Left));
+  EXPECT_FALSE(again.GetKey(Key::W)) << "released by ReleaseAll";
+  EXPECT_EQ(again.FindPointer(3), nullptr);
+  ASSERT_NE(again.FindPointer(4), nullptr);
+  EXPECT_EQ(again.FindPointer(4)->position, Vec2(5, 6));
+}
+
+TEST(InputKeyNames, EveryKeyHasItsOwnNameAndReadsBack) {
+  const std::pair<Key, const char*> some[] = {{Key::A, "A"},       {Key::Z, "Z"},   {Key::Num0, "Num0"},
+                                              {Key::Num9, "Num9"}, {Key::Up, "Up"}, {Key::F12, "F12"},
+                                              {Key::Home, "Home"}};
+  for (auto [k, name] : some) EXPECT_STREQ(KeyName(k), name);
+  for (size_t i = 1; i < size_t(Key::Count); ++i) EXPECT_EQ(KeyFromName(KeyName(Key(i))), Key(i)) << i;
+  EXPECT_EQ(KeyFromName("Jump"), Key::None);
+  EXPECT_EQ(KeyFromName(""), Key::None);
 }
 
 TEST_F(InputTest, KeyboardVectorCombinesWasdAndArrows) {

@@ -73,8 +73,9 @@ TEST(WalletTest, FourthOre01OnGuideStepTwoSendsTheTutorialEvent) {
 
 TEST(WalletTest, SpecialDropsNeedThirtyBlocksAndThirtySecondsAndStopAtEight) {
   WalletFixture f;
-  int64_t nowMs = 1'700'000'000'000;
-  Util::Instantce().clockMillis = [&] { return nowMs; };
+  // The rule reads unscaled game time (it runs on while popups pause), in whole seconds.
+  double& now = f.world->time().unscaledTime;
+  now = 100;
   MapController& map = MapController::Instantce();
   auto mine = [&](int blocks) {
     for (int i = 0; i < blocks; ++i) f.wallet.CheckShowBox({0, 0, 0});
@@ -86,11 +87,14 @@ TEST(WalletTest, SpecialDropsNeedThirtyBlocksAndThirtySecondsAndStopAtEight) {
   mine(30);
   EXPECT_EQ(map.special_pickaxe_shown, 1);  // too soon
   EXPECT_EQ(f.wallet.minig_count, 30);
-  nowMs += 31'000;
+  now += 30.4;  // 30 whole seconds: not yet
+  mine(1);
+  EXPECT_EQ(map.special_pickaxe_shown, 1);
+  now += 0.2;  // 31
   mine(1);  // the counter kept growing: one block is enough now
   EXPECT_EQ(map.special_pickaxe_shown, 2);
   for (int drop = 3; drop <= 10; ++drop) {
-    nowMs += 31'000;
+    now += 31;
     mine(30);
   }
   EXPECT_EQ(map.special_pickaxe_shown, 8);

@@ -1,9 +1,11 @@
 // Audio: clips, the mixer, devices, the synthesiser and the AudioSource component.
 //
 //   AudioClip       PCM samples (float, interleaved, 1 or 2 channels) at a sample rate
-//   AudioMixer      sources (clip, loop, volume, pitch) mixed into stereo float frames
+//   AudioMixer      sources (clip, loop, volume, pitch) mixed into stereo float frames; a
+//                   mixer nobody hears only moves its sources on (no samples are made)
 //   AudioDevice     what pulls the mixer: the SDL device (window app) or NullAudioDevice
-//   Synthesize      procedural clips made at start-up (no audio files ship)
+//   Synthesize      procedural clips made at start-up (no audio files ship); for a mixer
+//                   nobody hears, clips of the same length without samples
 //   AudioSystem     world system giving components the mixer and pumping a null device
 //   AudioSource     component owning one mixer source; Play restarts instead of layering
 //
@@ -28,7 +30,8 @@ struct AudioClip {
   int sampleRate = 44100;
   int channels = 1;            // 1 or 2
   std::vector<float> samples;  // frames * channels, -1..1
-  int frames() const { return channels > 0 ? int(samples.size()) / channels : 0; }
+  int length = 0;              // frames of a clip made without samples (nobody hears it)
+  int frames() const { return samples.empty() ? length : channels > 0 ? int(samples.size()) / channels : 0; }
   double seconds() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0; }
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
@@ -38,8 +41,11 @@ using AudioSourceId = uint32_t;
 
 class AudioMixer {
  public:
-  explicit AudioMixer(int sampleRate = 44100, int maxSources = 64);
+  // `heard` false: nothing listens (headless, screenshots); sources are tracked and moved
+  // on in time the same way, but no samples are mixed or synthesised for it.
+  explicit AudioMixer(int sampleRate = 44100, int maxSources = 64, bool heard = true);
   int sampleRate() const { return sampleRate_; }
+  bool heard() const { return heard_; }
 
   // A stopped source with no clip; 0 (logged once) when all are in use.
   AudioSourceId CreateSource();
@@ -66,6 +72,11 @@ class AudioMixer {
   // Writes `frames` stereo frames (interleaved L R) to `out`, overwriting it, and advances
   // every playing source. Output is clamped to -1..1. Allocates nothing.
   void Mix(float* stereoOut, int frames);
+  // Moves every playing source on by `frames` output frames, as Mix would, without making
+  // a sample: ended sources stop and one-shots free their slots.
+  void Advance(int frames);
+  // Output frames Mix has written so far.
+  uint64_t mixedFrames() const;
 
  private:
   struct Source {
@@ -78,8 +89,12 @@ class AudioMixer {
   Source* Get(AudioSourceId id);
   const Source* Get(AudioSourceId id) const;
   AudioSourceId Allocate();
+  // Moves s on by `frames` output frames without reading samples.
+  void Skip(Source& s, int frames);
 
   const int sampleRate_;
+  const bool heard_;
+  uint64_t mixedFrames_ = 0;
   mutable std::mutex mutex_;
   std::vector<Source> sources_;
   float master_ = 1;
@@ -97,7 +112,7 @@ class AudioDevice {
 };
 
 // No sound, but sources advance in real time as if heard, so IsPlaying means the same as
-// with a device (headless runs).
+// with a device (headless runs). Nothing is mixed: the sources are only moved on.
 class NullAudioDevice : public AudioDevice {
  public:
   explicit NullAudioDevice(AudioMixer& mixer) : mixer_(mixer) {}
@@ -107,8 +122,7 @@ class NullAudioDevice : public AudioDevice {
 
  private:
   AudioMixer& mixer_;
-  double owed_ = 0;  // frames not yet mixed (fractions carry over)
-  float scratch_[2 * 512] = {};
+  double owed_ = 0;  // frames not yet played (fractions carry over)
 };
 
 // Procedural clips. Each is deterministic for a sample rate.
@@ -121,7 +135,8 @@ enum class SynthSound {
   Chime,           // sparkly bell shimmer
   CheerfulLoop,    // a few bars of a bouncy tune; loops seamlessly
 };
-ClipRef Synthesize(SynthSound sound, int sampleRate = 44100);
+// withSamples false: the clip's name, rate and length only (for a mixer nobody hears).
+ClipRef Synthesize(SynthSound sound, int sampleRate = 44100, bool withSamples = true);
 
 // Hands the mixer to components; pumps `device` (if any) once per frame.
 // The mixer and the device must outlive the world.

@@ -12,9 +12,12 @@
 // offered to the UiSystem first, then to the joysticks (the last enabled one whose zone
 // holds the point), else it is the game's. The owner of the press gets its moves and its
 // release. Main thread only.
+// Recording: a listener (SetListener) hears every call fed in, as an InputEvent; Feed
+// applies one again, so a recorded run can be fed back frame by frame.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -41,6 +44,27 @@ enum class Key : uint8_t {
 
 enum class PointerOwner : uint8_t { None, Ui, Joystick, Game };
 
+// The key's name in recordings ("W", "Num1", "Left", "F8"); "" for None and out of range.
+const char* KeyName(Key k);
+// Key::None when the name is unknown.
+Key KeyFromName(std::string_view name);
+
+// One feeding call.
+struct InputEvent {
+  enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel, ReleaseAll };
+  Kind kind = Kind::KeyDown;
+  Key key = Key::None;  // keys
+  int pointer = 0;      // pointers: the id
+  Vec2 position{0, 0};  // PointerDown/Move/Up: screen pixels
+};
+
+class InputListener {
+ public:
+  virtual ~InputListener() = default;
+  // Before the call takes effect; a call made inside another (ReleaseAll's) is not heard.
+  virtual void OnInput(const InputEvent& e) = 0;
+};
+
 struct PointerState {
   int id = -1;  // -1: free slot
   PointerOwner owner = PointerOwner::None;
@@ -64,6 +88,10 @@ class Input : public WorldSystem {
   void PointerUp(int id, Vec2 screenPx);
   // The system took the pointer away: no click, the owner just lets go.
   void PointerCancel(int id);
+  // Applies one recorded call.
+  void Feed(const InputEvent& e);
+  // Hears every call fed in from now on (nullptr: none). Must outlive its use.
+  void SetListener(InputListener* listener) { listener_ = listener; }
 
   // --- reading (during the frame) ---
   bool GetKey(Key k) const { return held_[Index(k)]; }
@@ -87,7 +115,13 @@ class Input : public WorldSystem {
   PointerState* Slot(int id);
   void Route(PointerPhase phase, int id, Vec2 screenPx);
 
+  void Heard(const InputEvent& e) {
+    if (listener_ && nested_ == 0) listener_->OnInput(e);
+  }
+
   World& world_;
+  InputListener* listener_ = nullptr;
+  int nested_ = 0;  // inside ReleaseAll: its own key and pointer calls are not heard
   bool held_[kCount] = {};
   bool down_[kCount] = {};
   bool up_[kCount] = {};

@@ -108,6 +108,10 @@ class PhysicsWorld final : public WorldSystem {
   void SetStaticCheckBudget(size_t perStep);
   // Re-reads every static collider now (costs all of them: for after a bulk move).
   void SyncTransforms();
+  // Re-reads the colliders marked changed since the last step, as any query does first.
+  // The front ends call it before a frame's input, so a query made then (the bot's) finds
+  // nothing left to re-read and a run with the bot replays the same without it.
+  void FlushChanges();
 
   // --- queries (main thread; allowed in callbacks) ---
   // Colliders on layerMask overlapping the sphere, nearest surface first. `out` is cleared

@@ -31,6 +31,7 @@
 
 namespace engine {
 
+class Clock;
 class World;
 
 // Something that steps with the world (the collision world, the animation system, ...).
@@ -103,6 +104,10 @@ class World {
   void Step(float realDeltaSeconds);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
+  // Real seconds from the clock the front end set (engine/clock.h); without one, unscaled
+  // game time. For the few rules that count in real time; the clock must outlive the world.
+  double realSeconds() const;
+  void SetClock(const Clock* clock) { clock_ = clock; }
   TweenManager& tweens() { return tweens_; }
   MainThreadQueue& mainThread() { return mainThread_; }
 
@@ -180,6 +185,7 @@ class World {
   double fixedAccumulator_ = 0;
 
   Time time_;
+  const Clock* clock_ = nullptr;
   TweenManager tweens_;
   MainThreadQueue mainThread_;
   std::unique_ptr<Internals> internals_;
