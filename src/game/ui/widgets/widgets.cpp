@@ -108,7 +108,7 @@ void DrawGem(Canvas8& c) {
         const float lit = glm::dot(glm::normalize(p + Vec2(1e-4f, 0)), glm::normalize(Vec2(-1, 1)));
         shade = 0.68f + 0.22f * lit;
       }
-      const float edge = Coverage(-outer - 2.5f);  // a dark edge 2.5 px wide
+      const float edge = Coverage(outer + 2.5f);  // 1 inside, 0 over the dark edge 2.5 px wide
       shade = 0.35f + (shade - 0.35f) * edge;
       c.Set(x, y, shade, Coverage(outer));
     }
@@ -301,15 +301,11 @@ engine::GameObject& MakeIconCount(engine::GameObject& parent, std::string name, 
                                   std::string_view sprite, const Color& tint, std::string_view count) {
   engine::RectTransform& rt = MakeNode(parent, std::move(name), place);
   engine::GameObject& obj = rt.gameObject();
-  // The icon is a square as tall as the entry; the count takes the rest.
-  Place icon = Place::Band({0, 0}, {0, 1});
-  icon.pivot = {0, 0.5f};
-  icon.size = {place.size.y, 0};
-  MakeIcon(obj, "Image", icon, sprite, tint);
-  Place label = Place::Fill();
-  label.anchorMin = {0, 0};
-  label.pivot = {1, 0.5f};
-  label.size = {-place.size.y - 6, 0};
+  // The icon fits (square) in the left part; the count takes the rest.
+  constexpr float kIconShare = 0.45f;
+  MakeIcon(obj, "Image", Place::Band({0, 0}, {kIconShare, 1}), sprite, tint);
+  Place label = Place::Band({kIconShare, 0}, {1, 1});
+  label.offset.x = 4;
   MakeLabel(obj, "Text", label, count, TextStyle::Light().Align(engine::TextAnchor::MiddleLeft));
   return obj;
 }

@@ -113,7 +113,8 @@ engine::Text& MakeLabel(engine::GameObject& parent, std::string name, const Plac
 // `sprite` from the atlas, aspect kept; white (untinted) by default.
 engine::Image& MakeIcon(engine::GameObject& parent, std::string name, const Place& place, std::string_view sprite,
                         const engine::Color& tint = {1, 1, 1, 1});
-// An icon on the left of `place` and its count on the right: children "Image" and "Text".
+// An icon (fitted, square) in the left part of `place` and its count on the right: children
+// "Image" and "Text".
 // Returns the node; its "Text" label is the count.
 engine::GameObject& MakeIconCount(engine::GameObject& parent, std::string name, const Place& place,
                                   std::string_view sprite, const engine::Color& tint, std::string_view count);
