@@ -169,7 +169,7 @@ TEST_F(WidgetsTest, PressesReachButtonsThroughTheirLabelsAndStopAtABackdrop) {
 // A sliced sprite stretches its middle: the rows and columns there must be all alike, or a
 // stretched panel smears its corners or lip across the face.
 TEST_F(WidgetsTest, SlicedArtIsUniformBetweenItsBorders) {
-  for (const char* name : {kRoundSprite, kFlatSprite, kPillSprite}) {
+  for (const char* name : {kRoundSprite, kPillSprite}) {
     SCOPED_TRACE(name);
     const engine::Sprite* s = ui.sprites().Get(ui.sprites().Find(name));
     ASSERT_NE(s, nullptr);

@@ -44,7 +44,7 @@ struct Canvas8 {
   }
 };
 
-// A plain rounded box.
+// A plain rounded box (bar tracks and fills).
 void DrawRoundedBox(Canvas8& c, float radius) {
   const Vec2 lo(0, 0), hi(float(c.w), float(c.h));
   for (int y = 0; y < c.h; ++y)
@@ -131,11 +131,6 @@ void EnsureArt(engine::World& world) {
     DrawRaisedBox(c, corner);
     // The bottom border holds the lip as well as the corner.
     AddSprite(atlas, kRoundSprite, c, {corner + 2, corner + shape::kLip + 1, corner + 2, corner + 2});
-  }
-  {
-    Canvas8 c(64, 64);
-    DrawRoundedBox(c, corner);
-    AddSprite(atlas, kFlatSprite, c, engine::Vec4(corner + 2));
   }
   {
     Canvas8 c(32, 32);

@@ -43,7 +43,6 @@ namespace game::widgets {
 
 // Sprite names of the kit's art.
 inline constexpr const char* kRoundSprite = "widget_round";  // rounded, rim and lip (sliced)
-inline constexpr const char* kFlatSprite = "widget_flat";    // rounded, plain (sliced)
 inline constexpr const char* kPillSprite = "widget_pill";    // bar track and fill (sliced)
 inline constexpr const char* kDiscSprite = "widget_disc";    // round buttons
 inline constexpr const char* kGemSprite = "widget_gem";      // ore icon, tinted per ore
