@@ -291,8 +291,19 @@ void AddToastSprite(SpriteAtlas& atlas) {
 }
 }  // namespace
 
+float Toasts::Opacity() const {
+  if (recent_.empty()) return 0;
+  const double now = time_ ? time_->unscaledTime : 0;
+  const float left = float(until_ + kToastFade - now);
+  return left <= 0 ? 0.f : (left >= kToastFade ? 1.f : left / kToastFade);
+}
+
 void UiSystem::UpdateToast() {
-  const double now = world_.time().unscaledTime;
+  if (!toasts_.builtInView) {
+    toasts_.pending_ = false;
+    if (toastRoot_ && toastRoot_->activeSelf()) toastRoot_->SetActive(false);
+    return;
+  }
   if (toasts_.pending_) {
     toasts_.pending_ = false;
     if (!toastRoot_ || !toastLabel_ || !toastBack_) {
@@ -322,12 +333,11 @@ void UiSystem::UpdateToast() {
     toastRoot_->SetActive(true);
   }
   if (!toastRoot_ || !toastRoot_->activeSelf()) return;
-  const float left = float(toasts_.until_ + kToastFade - now);
-  if (left <= 0) {
+  const float a = toasts_.Opacity();
+  if (a <= 0) {
     toastRoot_->SetActive(false);
     return;
   }
-  const float a = left >= kToastFade ? 1.f : left / kToastFade;
   toastBack_->SetAlpha(0.85f * a);
   toastLabel_->SetAlpha(a);
 }

@@ -7,52 +7,16 @@
 #include "engine/services_host.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/ui/widgets/widgets.h"
 
 namespace game {
 namespace {
 
-using engine::Color;
 using engine::GameObject;
-using engine::Vec2;
 using Kind = engine::DesktopAdOverlay::Kind;
 
 // The stand-in draws above the game's popups, below the toasts.
 constexpr int kSortingOrder = 31000;
-
-GameObject& Node(engine::World& world, GameObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax,
-                 Vec2 size, Vec2 position = {0, 0}) {
-  GameObject& obj = world.CreateObject(name, &parent.transform());
-  auto& rt = obj.AddComponent<engine::RectTransform>();
-  rt.SetAnchors(anchorMin, anchorMax);
-  rt.sizeDelta = size;
-  rt.anchoredPosition = position;
-  return obj;
-}
-
-engine::Image& Panel(GameObject& obj, const Color& color) {
-  auto& img = obj.AddComponent<engine::Image>();
-  img.SetColor(color);
-  return img;
-}
-
-engine::Text& Label(engine::World& world, GameObject& parent, const std::string& text, int size, Vec2 anchorMin,
-                    Vec2 anchorMax, float inset = 8) {
-  // Different anchors stretch: a negative size delta insets the label on each side.
-  GameObject& obj = Node(world, parent, "Label", anchorMin, anchorMax, {-2 * inset, -2 * inset});
-  auto& t = obj.AddComponent<engine::Text>();
-  t.SetText(text);
-  t.SetFontSize(size);
-  t.raycastTarget = false;
-  return t;
-}
-
-engine::Button& ButtonNode(engine::World& world, GameObject& parent, const char* name, const std::string& text,
-                           Vec2 anchor, Vec2 size, Vec2 position) {
-  GameObject& obj = Node(world, parent, name, anchor, anchor, size, position);
-  Panel(obj, {0.95f, 0.78f, 0.2f, 1});
-  Label(world, obj, text, 28, {0, 0}, {1, 1}, 4).SetColor({0.15f, 0.1f, 0.05f, 1});
-  return obj.AddComponent<engine::Button>();
-}
 
 }  // namespace
 
@@ -61,18 +25,18 @@ engine::DesktopServicesHost* DesktopAdView::Host() const {
 }
 
 void DesktopAdView::Awake() {
-  engine::World& w = world();
-  GameObject& root = w.CreateObject("DesktopAdCanvas");
-  w.DontDestroyOnLoad(root);
-  root.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
+  namespace w = widgets;
+  using w::Place;
+  engine::World& world = this->world();
+  GameObject& root = w::MakeCanvas(world, "DesktopAdCanvas", kSortingOrder).gameObject();
+  world.DontDestroyOnLoad(root);
   root_ = &root;
 
-  // Full screen: splash and rewarded video. Its panel takes every press (the game is paused).
-  GameObject& full = Node(w, root, "FullScreenAd", {0, 0}, {1, 1}, {0, 0});
-  Panel(full, {0.06f, 0.07f, 0.12f, 0.97f});
-  title_ = &Label(w, full, "", 44, {0, 0.55f}, {1, 0.7f});
-  countdown_ = &Label(w, full, "", 80, {0, 0.38f}, {1, 0.55f});
-  engine::Button& skip = ButtonNode(w, full, "Skip", "跳过", {1, 1}, {150, 70}, {-100, -80});
+  // Full screen: splash and rewarded video. Its backdrop takes every press (the game is paused).
+  GameObject& full = w::MakeBackdrop(root, "FullScreenAd", 0.97f).gameObject();
+  title_ = &w::MakeLabel(full, "Title", Place::Band({0, 0.55f}, {1, 0.7f}, 8), "", w::TextStyle::Gold(44));
+  countdown_ = &w::MakeLabel(full, "Countdown", Place::Band({0, 0.38f}, {1, 0.55f}, 8), "", w::TextStyle::Light(w::font::kHuge));
+  engine::Button& skip = w::MakeButton(full, "Skip", Place::At({1, 1}, {150, 70}, {-100, -80}), "跳过", w::Tone::Grey);
   skip_ = &skip.gameObject();
   skipClick_ = skip.onClick.Subscribe([this] {
     if (auto* h = Host()) h->SkipVideo();
@@ -80,34 +44,31 @@ void DesktopAdView::Awake() {
   fullScreen_ = &full;
 
   // Interstitial: a small panel in the middle.
-  GameObject& inters = Node(w, root, "InterstitialAd", {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 420});
-  Panel(inters, {0.2f, 0.45f, 0.75f, 0.97f});
-  Label(w, inters, "插屏广告", 40, {0, 0.45f}, {1, 0.85f});
-  engine::Button& close = ButtonNode(w, inters, "Close", "关闭", {0.5f, 0}, {180, 70}, {0, 70});
+  GameObject& inters = w::MakePanel(root, "InterstitialAd", Place::At({0.5f, 0.5f}, {520, 420}), w::Tone::Blue).gameObject();
+  w::MakeLabel(inters, "Label", Place::Band({0, 0.45f}, {1, 0.85f}, 8), "插屏广告", w::TextStyle::Light(40));
+  engine::Button& close = w::MakeButton(inters, "Close", Place::At({0.5f, 0}, {180, 70}, {0, 70}), "关闭");
   intersClose_ = close.onClick.Subscribe([this] {
     if (auto* h = Host()) h->CloseInterstitial();
   });
   inters_ = &inters;
 
   // Banner: a strip along the bottom edge, with a close button.
-  GameObject& banner = Node(w, root, "BannerAd", {0, 0}, {1, 0}, {0, 110}, {0, 55});
-  Panel(banner, {0.92f, 0.92f, 0.95f, 0.95f});
-  Label(w, banner, "横幅广告", 30, {0, 0}, {1, 1}).SetColor({0.2f, 0.2f, 0.3f, 1});
+  GameObject& banner = w::MakePanel(root, "BannerAd", Place::Bottom(110), w::Tone::Cream).gameObject();
+  w::MakeLabel(banner, "Label", Place::Fill(8), "横幅广告", w::TextStyle::Dark());
   engine::Button& bannerClick = banner.AddComponent<engine::Button>();
   bannerClick.pressScale = 1;
   bannerClick_ = bannerClick.onClick.Subscribe([this] {
     if (auto* h = Host()) h->ClickAd(engine::native::kAdBanner);
   });
-  engine::Button& bannerX = ButtonNode(w, banner, "Close", "×", {1, 0.5f}, {70, 70}, {-50, 0});
+  engine::Button& bannerX = w::MakeRoundButton(banner, "Close", Place::At({1, 0.5f}, {70, 70}, {-50, 0}), "×");
   bannerClose_ = bannerX.onClick.Subscribe([this] {
     if (auto* h = Host()) h->CloseBanner();
   });
   banner_ = &banner;
 
   // Large native ad: a box above the banner.
-  GameObject& nat = Node(w, root, "NativeAd", {0.5f, 0}, {0.5f, 0}, {420, 240}, {0, 260});
-  Panel(nat, {0.3f, 0.6f, 0.35f, 0.95f});
-  Label(w, nat, "原生广告", 34, {0, 0}, {1, 1});
+  GameObject& nat = w::MakePanel(root, "NativeAd", Place::At({0.5f, 0}, {420, 240}, {0, 260}), w::Tone::Green).gameObject();
+  w::MakeLabel(nat, "Label", Place::Fill(8), "原生广告", w::TextStyle::Light(34));
   engine::Button& natClick = nat.AddComponent<engine::Button>();
   natClick.pressScale = 1;
   nativeClick_ = natClick.onClick.Subscribe([this] {

@@ -2,45 +2,25 @@
 
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/ui/widgets/widgets.h"
 
 namespace game {
-namespace {
-
-engine::RectTransform& Node(engine::World& world, const char* name, engine::Transform& parent) {
-  auto& rt = world.CreateObject(name, &parent).AddComponent<engine::RectTransform>();
-  rt.StretchToParent();
-  return rt;
-}
-
-}  // namespace
 
 void ShowErrorScreen(engine::World& world, const std::vector<std::string>& lines) {
-  engine::GameObject& root = world.CreateObject("ErrorScreen");
-  root.AddComponent<engine::Canvas>().sortingOrder = 10000;
+  namespace w = widgets;
+  engine::GameObject& root = w::MakeCanvas(world, "ErrorScreen", 10000).gameObject();
+  w::MakeBackdrop(root, "Shade", 0.95f);
 
-  auto& shade = Node(world, "Shade", root.transform());
-  shade.gameObject().AddComponent<engine::Image>().SetColor(engine::Color::RGBA(0x1d2330f2));
+  engine::GameObject& panel = w::MakePanel(root, "Panel", w::Place::Band({0.04f, 0.06f}, {0.96f, 0.86f})).gameObject();
+  w::MakeTitle(panel, "游戏数据有误");
+  w::MakeLabel(panel, "Subtitle", w::Place::Band({0, 0.88f}, {1, 0.94f}), "The game's data could not be read",
+               w::TextStyle::Dark(w::font::kBody).Bold());
 
-  auto& title = Node(world, "Title", root.transform());
-  title.anchorMin = {0, 0.78f};
-  title.anchorMax = {1, 0.9f};
-  auto& titleText = title.gameObject().AddComponent<engine::Text>();
-  titleText.SetText("游戏数据有误\n<size=30>The game's data could not be read</size>");
-  titleText.SetFontSize(48);
-  titleText.SetBold(true);
-  titleText.SetColor(engine::Color::RGB(0xffc857));
-
-  auto& body = Node(world, "Problems", root.transform());
-  body.anchorMin = {0.06f, 0.1f};
-  body.anchorMax = {0.94f, 0.76f};
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n\n") + line;
-  auto& bodyText = body.gameObject().AddComponent<engine::Text>();
-  bodyText.SetRichText(false);  // file contents may hold '<'
-  bodyText.SetText(text);
-  bodyText.SetFontSize(28);
-  bodyText.SetAlignment(engine::TextAnchor::UpperLeft);
-  bodyText.SetColor(engine::Color::RGB(0xf2f2f2));
+  // File contents may hold '<': no rich text.
+  w::MakeLabel(panel, "Problems", w::Place::Band({0, 0}, {1, 0.86f}, w::shape::kPanelPadding), text,
+               w::TextStyle::Dark(w::font::kBody - 2).Align(engine::TextAnchor::UpperLeft).Plain());
 }
 
 }  // namespace game

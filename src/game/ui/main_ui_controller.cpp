@@ -9,6 +9,7 @@
 #include "game/core/game_session.h"
 #include "game/core/tables/ore_table.h"
 #include "game/core/view_lookup.h"
+#include "game/ui/widgets/widgets.h"
 
 namespace game {
 
@@ -27,23 +28,11 @@ void MainUiController::UpdateCurrentUi(const std::string& /*ore_id*/) {
 
 void MainUiView::Init() {
   if (!wallet_) {
-    engine::World& w = world();
-    engine::GameObject& canvas = w.CreateObject("HudCanvas", &transform());
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
-    engine::GameObject& panel = w.CreateObject("WalletPanel", &canvas.transform());
-    auto& rect = panel.AddComponent<engine::RectTransform>();
-    rect.anchorMin = {0.03f, 0.935f};
-    rect.anchorMax = {0.97f, 0.985f};
-    rect.sizeDelta = {0, 0};
-    panel.AddComponent<engine::Image>().SetColor(engine::Color::RGBA(0x1d2330b0));
-    engine::GameObject& label = w.CreateObject("WalletText", &panel.transform());
-    label.AddComponent<engine::RectTransform>().StretchToParent(8);
-    auto& text = label.AddComponent<engine::Text>();
-    text.SetFontSize(30);
-    text.SetBold(true);
-    text.SetColor(engine::Color::RGB(0xffffff));
-    text.raycastTarget = false;
-    wallet_ = &text;
+    namespace w = widgets;
+    engine::GameObject& canvas = w::MakeCanvas(world(), "HudCanvas", 10, &transform()).gameObject();
+    engine::Image& panel = w::MakePanel(canvas, "WalletPanel", w::Place::Band({0.03f, 0.935f}, {0.97f, 0.985f}),
+                                        w::Tone::Dark);
+    wallet_ = &w::MakeLabel(panel.gameObject(), "WalletText", w::Place::Fill(8), "", w::TextStyle::Light());
   }
   RefreshWallet();
 }

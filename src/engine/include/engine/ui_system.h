@@ -45,6 +45,11 @@ class Toasts {
   const std::deque<Entry>& Recent() const { return recent_; }
   // The toast on screen now, or nullptr.
   const Entry* Current() const;
+  // How visible the toast is: 1 while shown, down to 0 over its fade, 0 once gone.
+  float Opacity() const;
+  // true: the UiSystem draws toasts in its own plain box. A game that draws them in its own
+  // look turns this off and shows Current() at Opacity().
+  bool builtInView = true;
 
  private:
   friend class UiSystem;
