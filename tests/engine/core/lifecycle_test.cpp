@@ -1,6 +1,7 @@
 // Hook order, activation in the hierarchy, deferred destruction and stale handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,28 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
   world.Step(0.016f);
   ASSERT_FALSE(g_trace.empty());
   EXPECT_EQ(g_trace.front(), "late.Start");
+}
+
+TEST_F(LifecycleTest, ComponentReEnabledDuringUpdateUpdatesFromTheNextFrame) {
+  struct Switcher : Component {
+    Component* target = nullptr;
+    void Update() override {
+      if (target && !target->enabled()) target->SetEnabled(true);
+    }
+  };
+  auto count = [](const char* entry) { return std::count(g_trace.begin(), g_trace.end(), std::string(entry)); };
+  auto& sw = world.CreateObject("s").AddComponent<Switcher>();
+  auto& b = world.CreateObject("b").AddComponent<Probe>("b");
+  world.Step(0.016f);  // both started
+  b.SetEnabled(false);
+  sw.target = &b;
+  g_trace.clear();
+  world.Step(0.016f);
+  EXPECT_EQ(count("b.OnEnable"), 1);
+  EXPECT_EQ(count("b.Update"), 0) << "enabled after this frame's updates began";
+  g_trace.clear();
+  world.Step(0.016f);
+  EXPECT_EQ(count("b.Update"), 1);
 }
 
 TEST_F(LifecycleTest, ScenePathLookupAndSceneLoadsKeepSurvivors) {

@@ -1,6 +1,9 @@
 // Timed tasks, delayed calls, tweens, events and the clocks.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/event.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -52,6 +55,27 @@ TEST_F(TimingTest, TaskRunsToFirstSuspensionThenOncePerFrame) {
   EXPECT_EQ(world.taskCount(), 0u);
 }
 
+TEST_F(TimingTest, NextFrameWaitsForTheNextStepWhereverTheTaskStarted) {
+  struct Starter : Component {
+    int* counter = nullptr;
+    void Update() override {
+      if (counter) StartTask(CountFrames(std::exchange(counter, nullptr), 1));
+    }
+  };
+  // Started inside a frame's Update: the frame's own task pass, later in that frame, must not
+  // count as the next frame.
+  int inUpdate = 0;
+  world.CreateObject("starter").AddComponent<Starter>().counter = &inUpdate;
+  // Started between frames: the next Step is the next frame.
+  int between = 0;
+  host.StartTask(CountFrames(&between, 1));
+  Frames(1);
+  EXPECT_EQ(inUpdate, 1);
+  EXPECT_EQ(between, 101);
+  Frames(1);
+  EXPECT_EQ(inUpdate, 101);
+}
+
 TEST_F(TimingTest, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
   std::vector<int> log{0};
   host.StartTask(Outer(&log));
@@ -90,6 +114,15 @@ TEST_F(TimingTest, InvokeByNameFiresOnceAndCanBeCancelled) {
   Frames(5);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 0);
+}
+
+// Frames of 1/16 s and a period of 5/32 s, all exact in binary: a call comes on the first
+// frame at or after each multiple of the period, however late the one before it came.
+TEST_F(TimingTest, InvokeRepeatingKeepsToItsPeriodWhateverTheFrameOvershoot) {
+  std::vector<double> at;
+  host.InvokeRepeating("tick", 0.15625f, 0.15625f, [&] { at.push_back(world.time().time); });
+  Frames(20, 0.0625f);
+  EXPECT_EQ(at, (std::vector<double>{0.1875, 0.3125, 0.5, 0.625, 0.8125, 0.9375, 1.125, 1.25}));
 }
 
 TEST_F(TimingTest, TimeScaleZeroFreezesGameTimeNotRealTime) {
@@ -169,6 +202,45 @@ TEST_F(TimingTest, SequenceRunsIntervalsCallbacksAndJoins) {
   Frames(10);
   EXPECT_EQ(log, (std::vector<std::string>{"cb", "child", "done"}));
   EXPECT_NEAR(a.transform().localPosition().y, 1, 1e-4);
+}
+
+TEST_F(TimingTest, YoyoLoopsRunBackAndForthAndRestartLoopsJumpBack) {
+  struct Case {
+    LoopType type;
+    std::vector<float> values;  // after each frame of 1/16 s
+  };
+  const Case cases[] = {
+      {LoopType::Yoyo, {0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, 0.25f, 0.5f, 0.75f, 1, 1}},
+      // A loop that ends on a frame wraps at once: that frame shows the next loop's start.
+      {LoopType::Restart, {0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type == LoopType::Yoyo ? "yoyo" : "restart");
+    float value = -1;
+    world.tweens().Float(nullptr, 0, 1, 0.25f, [&](float v) { value = v; }).SetEase(Ease::Linear).SetLoops(3, c.type);
+    std::vector<float> seen;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      Frames(1, 0.0625f);
+      seen.push_back(value);
+    }
+    EXPECT_EQ(seen, c.values);
+    EXPECT_EQ(world.tweens().ActiveCount(), 0u);
+  }
+}
+
+TEST_F(TimingTest, ANegativeDelayInASequenceCountsAsNone) {
+  float first = -1, second = -1;
+  auto seq = world.tweens().Sequence();
+  seq.Append(world.tweens().Float(nullptr, 0, 1, 0.25f, [&](float v) { first = v; }).SetEase(Ease::Linear))
+      .Append(world.tweens().Float(nullptr, 0, 1, 0.25f, [&](float v) { second = v; }).SetEase(Ease::Linear).SetDelay(-0.125f));
+  Frames(3, 0.0625f);  // 0.1875 s: inside the first tween only
+  EXPECT_FLOAT_EQ(first, 0.75f);
+  EXPECT_LE(second, 0.f) << "the second starts when the first ends, not before";
+  Frames(2, 0.0625f);  // 0.3125 s
+  EXPECT_FLOAT_EQ(first, 1);
+  EXPECT_FLOAT_EQ(second, 0.25f);
+  Frames(3, 0.0625f);  // 0.5 s: the end
+  EXPECT_FLOAT_EQ(second, 1);
 }
 
 TEST_F(TimingTest, PathAndJumpEndOnTheirTargets) {

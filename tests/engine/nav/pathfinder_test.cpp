@@ -131,6 +131,27 @@ TEST_F(PathfinderTest, FrameBudgetSpreadsSearchesInOrder) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(PathfinderTest, ABudgetSpentExactlyEndsTheFramesSearches) {
+  Path probe;
+  ASSERT_EQ(pf.FindPath(a, b, probe), PathStatus::Complete);
+  const int cost = probe.expandedNodes;  // what one of the searches below closes
+  ASSERT_GT(cost, 1);
+  struct Case {
+    int budget;
+    int firstFrame;  // answers in the first frame, of three requests
+  };
+  const Case cases[] = {{cost - 1, 1}, {cost, 1}, {cost + 1, 2}, {2 * cost, 2}, {2 * cost + 1, 3}};
+  for (const Case& c : cases) {
+    pf.SetFrameBudget(c.budget);
+    int answered = 0;
+    for (int i = 0; i < 3; ++i) pf.RequestPath(a, b, [&](const Path&) { ++answered; });
+    Frames(1);
+    EXPECT_EQ(answered, c.firstFrame) << "budget " << c.budget << " for searches of " << cost;
+    Frames(3);
+    EXPECT_EQ(answered, 3);
+  }
+}
+
 TEST_F(PathfinderTest, SurfaceBakeAndRemoveMapOntoTheGrid) {
   {
     LogCapture log;

@@ -167,6 +167,51 @@ TEST_F(RigidbodyMotion, KinematicBodiesGoWhereTheyAreToldAndPushDynamicOnes) {
   EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
 }
 
+TEST_F(RigidbodyMotion, TwoDynamicBodiesShareThePushApart) {
+  physics.SetGravity(Vec3(0));
+  GameObject& a = Make("a", Vec3(0, 0, 0));
+  GameObject& b = Make("b", Vec3(0.6f, 0, 0));  // 0.4 deep in each other
+  Sphere(a);
+  Sphere(b);
+  Body(a, false);
+  Body(b, false);
+  StepFixed();
+  const float ax = a.transform().position().x, bx = b.transform().position().x;
+  EXPECT_LT(ax, -0.01f);
+  EXPECT_GT(ax, -0.4f + 0.01f) << "the first does not take the whole depth";
+  EXPECT_GT(bx, 0.6f + 0.01f) << "the second is pushed too";
+}
+
+// A sphere dropped onto a wide slab tilted about x: grounded while the contact is within 45
+// degrees of up.
+TEST_F(RigidbodyMotion, GroundedOnlyOnSlopesUpToFortyFiveDegrees) {
+  struct Case {
+    float degrees;
+    bool grounded;
+  };
+  for (const Case c : {Case{0, true}, Case{30, true}, Case{44, true}, Case{46, false}, Case{60, false}}) {
+    SCOPED_TRACE(c.degrees);
+    World w;
+    GameObject& slab = w.CreateObject("slab");
+    slab.transform().SetEulerAngles(Vec3(c.degrees, 0, 0));
+    slab.AddComponent<BoxCollider>().SetSize(Vec3(40, 1, 40));
+    const Vec3 up = slab.transform().rotation() * Vec3(0, 1, 0);
+    GameObject& ball = w.CreateObject("ball");
+    ball.transform().SetPosition(up * 1.02f);
+    ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+    Rigidbody& rb = ball.AddComponent<Rigidbody>();
+    bool everGrounded = false;
+    for (int i = 0; i < 30; ++i) {
+      w.Step(1.f / 60);
+      everGrounded = everGrounded || rb.isGrounded();
+    }
+    // On the slab (not fallen through or off): the centre one radius above its top.
+    EXPECT_NEAR(glm::dot(ball.transform().position(), up), 1.0f, 0.02f);
+    EXPECT_EQ(everGrounded, c.grounded);
+    if (c.grounded) EXPECT_NEAR(rb.groundNormal().y, std::cos(glm::radians(c.degrees)), 1e-3f);
+  }
+}
+
 TEST_F(RigidbodyMotion, FastFallDoesNotPassThroughAThinFloor) {
   Box(Make("floor", Vec3(0, -0.1f, 0)), Vec3(10, 0.2f, 10));
   GameObject& o = Make("o", Vec3(0, 3, 0));

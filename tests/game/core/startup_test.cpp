@@ -77,7 +77,7 @@ TEST(PlayerStateTest, FirstStartWritesNormalisedRecordsAndSecondStartChangesNoth
 TEST(PlayerStateTest, StoredValuesAreRestored) {
   GameFixture g;
   g.store->SetString("playerData", "{\"weapon_lv\": 4, \"helper_lv\": 2}");
-  g.store->SetString("current_data", "{\"Ore03\": 5, \"Ore20\": 9}");
+  g.store->SetString("current_data", "{\"Ore03\": 5, \"Ore20\": 9, \"Ore07\": 2147483647, \"Ore08\": -2147483648}");
   g.store->SetString("lock_door", "");
   g.store->SetString("lock_ore_list", "Ore01,Ore02,Ore01");
   g.store->SetInt("sound_on", 0);
@@ -93,6 +93,8 @@ TEST(PlayerStateTest, StoredValuesAreRestored) {
   ASSERT_EQ(d.current_data.size(), 16u);
   EXPECT_EQ(d.current_data.Get("Ore03"), 5);
   EXPECT_EQ(d.current_data.Get("Ore04"), 0);
+  EXPECT_EQ(d.current_data.Get("Ore07"), 2147483647);  // the ends of the int range are kept
+  EXPECT_EQ(d.current_data.Get("Ore08"), -2147483647 - 1);
   EXPECT_FALSE(d.current_data.ContainsKey("Ore20"));
   EXPECT_EQ(g.store->GetString("current_data").find("Ore20"), std::string::npos);
   EXPECT_EQ(d.lock_door, std::vector<std::string>{""});  // one empty id, matching no door
@@ -107,24 +109,32 @@ TEST(PlayerStateTest, RecordsThatDoNotParseAreTreatedAsAbsent) {
     const char* playerData;
     const char* currentData;
     const char* warning;
+    int ore01;  // what the wallet holds after the start
   };
   const Case cases[] = {
-      {"not json", "{\"Ore01\": 3}", "\"playerData\" is not a JSON object"},
-      {"[1, 2]", "{\"Ore01\": 3}", "\"playerData\" is not a JSON object"},
-      {"{\"weapon_lv\": \"x\"}", "{\"Ore01\": 3}", "\"playerData\" member \"weapon_lv\" is not an integer"},
-      {"{\"weapon_lv\": 2.5}", "{\"Ore01\": 3}", "\"playerData\" member \"weapon_lv\" is not an integer"},
-      {"{}", "{\"Ore01\": \"lots\"}", "\"current_data\" member \"Ore01\" is not an integer"},
-      {"{}", "{\"Ore01\": 3", "\"current_data\" is not a JSON object"},
+      {"not json", "{\"Ore01\": 3}", "\"playerData\" is not a JSON object", 3},
+      {"[1, 2]", "{\"Ore01\": 3}", "\"playerData\" is not a JSON object", 3},
+      {"{\"weapon_lv\": \"x\"}", "{\"Ore01\": 3}", "\"playerData\" member \"weapon_lv\" is not an integer", 3},
+      {"{\"weapon_lv\": 2.5}", "{\"Ore01\": 3}", "\"playerData\" member \"weapon_lv\" is not an integer", 3},
+      {"{}", "{\"Ore01\": \"lots\"}", "\"current_data\" member \"Ore01\" is not an integer", 0},
+      {"{}", "{\"Ore01\": 3", "\"current_data\" is not a JSON object", 0},
+      // One past either end of the int range.
+      {"{\"weapon_lv\": 2147483648}", "{\"Ore01\": 3}", "\"playerData\" member \"weapon_lv\" is not an integer", 3},
+      {"{}", "{\"Ore01\": 2147483648}", "\"current_data\" member \"Ore01\" is not an integer", 0},
+      {"{}", "{\"Ore01\": -2147483649}", "\"current_data\" member \"Ore01\" is not an integer", 0},
+      {"{}", "{\"Ore01\": \"2147483648\"}", "\"current_data\" member \"Ore01\" is not an integer", 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.playerData) + " / " + c.currentData);
     GameFixture g;
     g.store->SetString("playerData", c.playerData);
     g.store->SetString("current_data", c.currentData);
     engine::LogCapture log;
     g.StartGame();
     EXPECT_TRUE(log.Contains(c.warning, engine::LogLevel::Warning)) << c.warning;
-    EXPECT_EQ(GameData::Instantce().weapon_lv, 1) << c.playerData;
+    EXPECT_EQ(GameData::Instantce().weapon_lv, 1);
     EXPECT_EQ(GameData::Instantce().current_data.size(), 16u);
+    EXPECT_EQ(GameData::Instantce().current_data.Get("Ore01"), c.ore01);
     // The record is rewritten in its normal form.
     EXPECT_EQ(g.store->GetString("playerData").rfind("{\n  \"player_lv\": 1,", 0), 0u);
   }

@@ -77,12 +77,13 @@ TEST(UtilTest, OutoforderSmallLists) {
 TEST(UtilTest, CopyListTitleCasesIdsAndAppendListAppends) {
   GameFixture g;
   Util& u = Util::Instantce();
-  auto copy = u.CopyList({{"ORE01", 3}, {"ore02", 4}, {"Ore16", 0}});
-  ASSERT_EQ(copy.size(), 3u);
+  auto copy = u.CopyList({{"ORE01", 3}, {"ore02", 4}, {"Ore16", 0}, {"ORE01X", 1}});
+  ASSERT_EQ(copy.size(), 4u);
   EXPECT_EQ(copy[0].id, "Ore01");
   EXPECT_EQ(copy[1].id, "Ore02");
   EXPECT_EQ(copy[1].count, 4);
   EXPECT_EQ(copy[2].id, "Ore16");
+  EXPECT_EQ(copy[3].id, "Ore01x");  // a digit does not start a word
   std::vector<std::string> a{"x"};
   EXPECT_EQ(u.AppendList(a, {"y", "z"}), (std::vector<std::string>{"x", "y", "z"}));
   u.systemCopyBuffer("code-123");

@@ -1,6 +1,8 @@
 // The ore wallet and the special-drop rule.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/log.h"
 #include "game/core/current_manager.h"
 #include "game/core/game_data.h"
@@ -69,6 +71,53 @@ TEST(WalletTest, FourthOre01OnGuideStepTwoSendsTheTutorialEvent) {
   EXPECT_NE(GuideModel::Instantce().guide_step, 2) << "the tutorial moved on";
   f.wallet.ChangeOreCurrent({"Ore01"}, {1}, true);
   EXPECT_EQ(f.session->analyticsLog().size(), 1u) << "sent once";
+}
+
+TEST(WalletTest, OnlyAPositiveFirstValueMovesTheTutorialOn) {
+  struct Case {
+    const char* name;
+    std::function<void(CurrentManager&)> credit;
+    bool movesOn;
+  };
+  const Case cases[] = {
+      {"list, first 0", [](CurrentManager& w) { w.ChangeOreCurrent({"Ore01", "Ore02"}, {0, 5}, true); }, false},
+      {"list, first -1", [](CurrentManager& w) { w.ChangeOreCurrent({"Ore01", "Ore02"}, {-1, 5}, true); }, false},
+      {"list, first 1", [](CurrentManager& w) { w.ChangeOreCurrent({"Ore01", "Ore02"}, {1, 0}, true); }, true},
+      {"one, 0", [](CurrentManager& w) { w.ChangeOneOreCurrent("Ore01", 0, true); }, false},
+      {"one, 1", [](CurrentManager& w) { w.ChangeOneOreCurrent("Ore01", 1, true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalletFixture f;
+    GuideController::Instantce().is_show_guide = true;
+    f.wallet.ChangeOreCurrent({"Ore01"}, {5}, true);  // already past the four ores, before step 2
+    GuideModel::Instantce().guide_step = 2;
+    f.session->analyticsLog().clear();
+    c.credit(f.wallet);
+    EXPECT_EQ(f.session->analyticsLog().size(), c.movesOn ? 1u : 0u);
+    EXPECT_EQ(GuideModel::Instantce().guide_step == 2, !c.movesOn);
+  }
+}
+
+// The rule reads unscaled game time, which the test sets directly.
+TEST(WalletTest, ASpecialDropNeedsMoreThanThirtySecondsSinceTheLast) {
+  struct Case {
+    double after;  // seconds since the previous drop
+    int drops;     // after 30 more blocks
+  };
+  const Case cases[] = {{29, 1}, {30, 1}, {31, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    WalletFixture f;
+    double& now = f.world->time().unscaledTime;
+    now = 1000;
+    MapController& map = MapController::Instantce();
+    for (int i = 0; i < 30; ++i) f.wallet.CheckShowBox({0, 0, 0});
+    ASSERT_EQ(map.special_pickaxe_shown, 1);
+    now += c.after;
+    for (int i = 0; i < 30; ++i) f.wallet.CheckShowBox({0, 0, 0});
+    EXPECT_EQ(map.special_pickaxe_shown, c.drops);
+  }
 }
 
 TEST(WalletTest, SpecialDropsNeedThirtyBlocksAndThirtySecondsAndStopAtEight) {

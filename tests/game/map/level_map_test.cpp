@@ -49,6 +49,25 @@ TEST(LevelMapTest, EveryBlockNeedsItsHitPoints) {
             "level 2, row 0, column 1: \"hp_data_arr\" has no hit points for the block there");
 }
 
+TEST(LevelMapTest, TheBridgeNeedsARowAndAColumn) {
+  struct Case {
+    std::vector<float> bridge_pos;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {{}, "level 2: \"bridge_pos\" needs two numbers (element 1 is the bridge column)"},
+      {{0}, "level 2: \"bridge_pos\" needs two numbers (element 1 is the bridge column)"},
+      {{0, 4}, ""},
+      {{0, 4, 9}, ""},
+  };
+  for (const Case& c : cases) {
+    BlockDataArr ok, tried;
+    ok.bridge_pos = {0, 1};
+    tried.bridge_pos = c.bridge_pos;
+    EXPECT_EQ(FindShortBridgePos({ok, tried}), c.fault) << c.bridge_pos.size() << " numbers";
+  }
+}
+
 TEST(LevelMapTest, FetchedOncePerRunAndAFailedFetchIsAStartError) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("orerush-levelmap-" + std::to_string(::getpid()));

@@ -409,6 +409,12 @@ TEST_F(MapTest, PathfindingFollowsTheMapEveryFiveSecondsAndGoesWithTheSurface) {
   GameObject* block = Children(view->blockBox).back();
   const engine::NodeCoord at = pf.grid().WorldToNode(block->transform().position());
   ASSERT_TRUE(pf.grid().IsBlocked(at.x, at.z));
+  block->SetActive(false);  // switched off where it stands: no obstacle at the next rescan
+  view->RescanPathfinding();
+  EXPECT_FALSE(pf.grid().IsBlocked(at.x, at.z));
+  block->SetActive(true);
+  view->RescanPathfinding();
+  ASSERT_TRUE(pf.grid().IsBlocked(at.x, at.z));
   NodePool::instance->putObj("minigBlock", *block);  // as a mined block leaves
   view->scan_time = 5;
   Seconds(4.9f);

@@ -90,19 +90,22 @@ TEST(MinerBuffsTest, MagnetCollectsWhatWasReleasedDuringItAndReRaisesAFullBackpa
   auto b = Miner::OnMaxCapacityLiberated.Subscribe([&] { ++freed; });
   f.miner->currentCapacity = 1;
   CollectableOre* before = CollectableOre::GetOre("Ore01", Vec3(3, 0, 0), engine::Quat(1, 0, 0, 0), false, 1.5f);
-  f.miner->ApplyMagnetBuffForTime(1);
+  f.miner->ApplyMagnetBuffForTime(2);
   EXPECT_TRUE(f.magnetObj->activeSelf());
   EXPECT_EQ(freed, 1);
   CollectableOre* during = CollectableOre::GetOre("Ore01", Vec3(-3, 0, 0), engine::Quat(1, 0, 0, 0), false, 1.5f);
   ASSERT_TRUE(before && during);
-  f.Seconds(1.25f);  // the magnet has ended; both delays still run
-  EXPECT_FALSE(f.magnetObj->activeSelf());
-  EXPECT_FALSE(MiningModel::Instantce().AutoCollect);
-  f.Seconds(0.5f);
+  f.Seconds(1.75f);  // both delays are over; the magnet still runs
+  EXPECT_TRUE(f.magnetObj->activeSelf());
   EXPECT_FALSE(during->CanBeCollected()) << "its delay began under the magnet: collected";
   EXPECT_TRUE(before->CanBeCollected()) << "released before the magnet: rests as usual";
   EXPECT_EQ(f.miner->BlocksCollected(), 1);
-  EXPECT_EQ(full, 1) << "the magnet's end finds the backpack full (collection during it raised nothing)";
+  EXPECT_EQ(full, 0) << "the backpack is full, but not reported while the magnet runs";
+  f.Seconds(0.5f);  // the magnet ends; nothing else is collected
+  EXPECT_FALSE(f.magnetObj->activeSelf());
+  EXPECT_FALSE(MiningModel::Instantce().AutoCollect);
+  EXPECT_EQ(f.miner->BlocksCollected(), 1);
+  EXPECT_EQ(full, 1) << "the magnet's end finds the backpack full";
 }
 
 TEST(MinerBuffsTest, CollectingByNameMakesAPickupOnlyWhenTheStackNeedsOne) {

@@ -158,6 +158,58 @@ TEST(MinerTest, StackSizeOfThirteenInATwoByThreeByTwoBackpack) {
   EXPECT_EQ(f.miner->UpdateStackSize(), Vec3(2, 3, 3));
 }
 
+// The default pack: 2 rows, 3 slots a row, 2 layers, cells (0.22, 0.2, -0.22) apart.
+TEST(MinerTest, BackpackSlotsFillAcrossThenUpThenBackThenOnTop) {
+  struct Case {
+    int width;
+    int n;  // slot number; 0 is where the flight aims
+    Vec3 at;
+  };
+  const Case cases[] = {
+      {3, 0, Vec3(0, -0.2f, 0.22f)},
+      {3, 1, Vec3(0, 0, 0)},
+      {3, 2, Vec3(0.22f, 0, 0)},
+      {3, 3, Vec3(-0.22f, 0, 0)},
+      {3, 4, Vec3(0, 0.2f, 0)},
+      {3, 6, Vec3(-0.22f, 0.2f, 0)},
+      {3, 7, Vec3(0, 0, -0.22f)},
+      {3, 12, Vec3(-0.22f, 0.2f, -0.22f)},  // the last slot within the pack
+      {3, 13, Vec3(0, 0.4f, 0)},            // over the pack: back first, then on top
+      {3, 16, Vec3(0, 0.4f, -0.22f)},
+      {2, 1, Vec3(-0.11f, 0, 0)},           // an even row sits either side of the middle
+      {2, 2, Vec3(0.11f, 0, 0)},
+      {2, 3, Vec3(-0.11f, 0.2f, 0)},
+  };
+  MinerFixture f;
+  for (const Case& c : cases) {
+    f.miner->backpackWidth = c.width;
+    const Vec3 p = f.miner->GetOreBackpackPosition(c.n);
+    EXPECT_NEAR(glm::length(p - c.at), 0, 1e-6f) << "width " << c.width << ", slot " << c.n << ": (" << p.x << ", "
+                                                  << p.y << ", " << p.z << ")";
+  }
+}
+
+TEST(MinerTest, TheBalloonAsksForABetterPickWhenEveryBlockInReachNeedsEightSwingsOrMore) {
+  struct Case {
+    double hp, damage;
+    bool balloon;
+  };
+  const Case cases[] = {{7, 1, false}, {8, 1, true}, {15, 2, false}, {16, 2, true}, {40, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hp) + " hp, damage " + std::to_string(c.damage));
+    MinerFixture f;
+    engine::GameObject& balloon = f.world->CreateObject("Balloon");
+    balloon.SetActive(false);
+    f.miner->upgradeBalloon = balloon;
+    f.miner->damage = c.damage;
+    f.sensor->AddBlock(f.Block("Ore01", c.hp, Vec3(0, 0, 1)));
+    f.Frames(2);
+    ASSERT_TRUE(f.miner->is_play_mining_anim) << "the first swing came";
+    EXPECT_EQ(balloon.activeSelf(), c.balloon);
+    EXPECT_EQ(f.miner->upgradeBalloonShown, c.balloon);
+  }
+}
+
 TEST(MinerTest, StoredOresMinedRestoresTheRecordAndTheStackAfterATenthOfASecond) {
   MinerFixture f;
   f.store->SetString(SaveSystem::Key("OresMined"), "Ore01;2,Ore03;1,Ore09");  // odd token ignored

@@ -28,11 +28,29 @@ TEST(BackpackStackTest, NuggetsAppearAsFlightsLandAndStopAtThePileSize) {
   EXPECT_EQ(stack.shown(), 2);
   EXPECT_TRUE(stack.slots[1]->gameObject().activeInHierarchy());
   EXPECT_FALSE(stack.slots[2]->gameObject().activeInHierarchy());
-  EXPECT_EQ(stack.slots[1]->transform().localPosition(), miner.GetOreBackpackPosition(2));
+  // The second slot: one cell to the right of the first, on the bottom row.
+  EXPECT_EQ(stack.slots[0]->transform().localPosition(), engine::Vec3(0, 0, 0));
+  EXPECT_EQ(stack.slots[1]->transform().localPosition(), engine::Vec3(0.22f, 0, 0));
+  EXPECT_EQ(stack.slots[3]->transform().localPosition(), engine::Vec3(0, 0.2f, 0));
 
   collect(BackpackStack::kSlots + 5);
   w.Seconds(miner.collectOreTime + 0.05);
   EXPECT_EQ(stack.shown(), BackpackStack::kSlots);
+}
+
+TEST(BackpackStackTest, ANuggetAppearsOnTheFrameItsFlightLands) {
+  testing::CharacterWorld w;
+  Miner& miner = *w.player->GetComponent<Miner>();
+  BackpackStack& stack = *w.player->GetComponent<BackpackStack>();
+  miner.collectOreTime = 0.5f;
+  miner.blocksCollected.push_back("Ore02");
+  miner.blocksInBackpack.emplace_back(nullptr);
+  miner.UpdateStackSize();
+  // Frames of 1/16 s, exact in binary: the eighth lands exactly on the flight's end.
+  for (int frame = 1; frame <= 8; ++frame) {
+    w.world->Step(0.0625f);
+    EXPECT_EQ(stack.shown(), frame == 8 ? 1 : 0) << "frame " << frame;
+  }
 }
 
 }  // namespace

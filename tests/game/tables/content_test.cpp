@@ -34,6 +34,8 @@ TEST(TableLoaderTest, ABrokenSnippetNamesFileRecordAndField) {
   const std::string ore = R"("name": "x", "price": 1, "hudSprite": "ore_round", "oreMaterial": "#112233",
       "blockHp": 3, "blockOreWorth": 1, "blockMaterial": "#112233", "rockInsideMaterial": "#112233",
       "hitEffectName": "hit_rock")";
+  std::string withoutBlockHp = ore;
+  withoutBlockHp.erase(withoutBlockHp.find(R"("blockHp": 3, )"), std::string(R"("blockHp": 3, )").size());
   struct Case {
     const char* asset;
     std::string text;
@@ -42,6 +44,9 @@ TEST(TableLoaderTest, ABrokenSnippetNamesFileRecordAndField) {
   const Case cases[] = {
       {"OreTable", R"({"definitionsDictionary": [{"key": "Ore01", "value": {)" + ore + R"(, "price": "cheap"}}]})",
        "tables/OreTable.json: definitionsDictionary[\"Ore01\"].price: expected a number, found the text \"cheap\""},
+      {"OreTable",
+       R"({"definitionsDictionary": [{"key": "Ore01", "value": {)" + withoutBlockHp + R"(}}]})",
+       "tables/OreTable.json: definitionsDictionary[\"Ore01\"].blockHp: missing"},
       {"TaskTable",
        R"({"taskTables": [{"id": 1, "taskType": "Level", "des": "a", "count": 2, "level": 1},
                           {"id": 2, "taskType": "Level", "des": "b", "level": 1}]})",
@@ -129,6 +134,10 @@ TEST(ContentValidationTest, BrokenReferencesAreReportedAtTheRecord) {
        "tables/OreTable.json: definitionsDictionary[\"Ore02\"].oreMaterial: \"#A8A29A\" is used by another ore"},
       {"hit effect", [](ContentTables& t) { t.oreTable.definitionsDictionary.Find("Ore03")->hitEffectName = "hit_x"; },
        "tables/OreTable.json: definitionsDictionary[\"Ore03\"].hitEffectName: \"hit_x\" is not an object-pool id"},
+      {"block hit points", [](ContentTables& t) { t.oreTable.definitionsDictionary.Find("Ore04")->blockHp = 0; },
+       "tables/OreTable.json: definitionsDictionary[\"Ore04\"].blockHp: must be above 0"},
+      {"ore worth", [](ContentTables& t) { t.oreTable.definitionsDictionary.Find("Ore04")->blockOreWorth = 0; },
+       "tables/OreTable.json: definitionsDictionary[\"Ore04\"].blockOreWorth: must be at least 1"},
       {"slot lists", [](ContentTables& t) { t.skillTable.Equipment_skill_lv.pop_back(); },
        "tables/SkillTable.json: Equipment_skill_lv: has 2 entries for 3 slots"},
       {"enemy template", [](ContentTables& t) { t.enemyTable.enemyDatas.Find("enemy_boss")->enemy_obj = "Boss"; },
@@ -257,6 +266,7 @@ TEST(ContentCheckTest, GridProblemsNameTheLevelAndCell) {
   for (auto& row : grid[3]["block_arr"])
     for (auto& cell : row) cell = cell == kCellPortal ? kCellPortal : 0;  // no blocks left
   grid[4]["width"] = 8;               // enemies now stand outside the grid
+  grid[5]["bridge_pos"] = nlohmann::json::array({0});  // no column
   for (auto& row : grid[1]["block_arr"])
     for (auto& cell : row) cell = cell == kCellFirstBlock + 2 ? kCellFirstBlock : cell.get<int>();  // no Ore03
   dir.Write("Table/LevelMap.json", grid.dump());
@@ -266,6 +276,7 @@ TEST(ContentCheckTest, GridProblemsNameTheLevelAndCell) {
            "Table/LevelMap.json: [1] (level 2).hp_data_arr[2][1]: missing: block_arr holds a block there",
            "Table/LevelMap.json: [2] (level 3).block_arr[4][4]: code 40 needs \"Ore26\" in the ore table",
            "Table/LevelMap.json: [3] (level 4): has no blocks",
+           "Table/LevelMap.json: [5] (level 6).bridge_pos: needs at least two numbers",
            "tables/LevelTable.json: levelDatas[4].buffDatas[0].pos: lies outside the level's grid",
            "tables/TaskTable.json: taskTables[8].tag: \"Ore03\" is not mined on level 2",
        })
