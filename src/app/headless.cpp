@@ -1,8 +1,10 @@
 #include "app/headless.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,8 +25,39 @@
 namespace app {
 
 namespace {
+namespace fs = std::filesystem;
 constexpr float kFrame = kFixedFrame;
 constexpr double kDefaultSeconds = 10;
+
+// The report is written when the run ends: find out before it starts whether it can be,
+// so a long run does not end in an error. Leaves an existing file as it is.
+bool CanWriteReport(const std::string& path, std::string* error) {
+  const std::string cannot = "cannot write report '" + path + "'";
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) {
+    *error = cannot + ": it is a folder";
+    return false;
+  }
+  const bool existed = fs::exists(status);
+  if (!existed) {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) {
+      *error = cannot + ": no folder '" + folder.string() + "'";
+      return false;
+    }
+  }
+  errno = 0;
+  std::ofstream probe(path, std::ios::app);
+  if (!probe) {
+    *error = cannot + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    return false;
+  }
+  probe.close();
+  if (!existed) fs::remove(path, ec);
+  return true;
+}
 }  // namespace
 
 int RunHeadless(const Options& given, const std::string& argv0) {
@@ -38,6 +71,10 @@ int RunHeadless(const Options& given, const std::string& argv0) {
       return 2;
     }
     if (!options.seed) options.seed = replay->seed();
+  }
+  if (!options.reportPath.empty() && !CanWriteReport(options.reportPath, &error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
   }
   GameApp game;
   if (!game.Init(options, argv0, &error)) {
@@ -99,9 +136,10 @@ int RunHeadless(const Options& given, const std::string& argv0) {
   if (!options.reportPath.empty()) {
     std::ofstream out(options.reportPath);
     out << report.dump(2) << "\n";
-    if (!out) {
+    out.close();  // a full disk shows only when the buffer is flushed
+    if (out.fail()) {
       std::fprintf(stderr, "orerush: cannot write report '%s'\n", options.reportPath.c_str());
-      return 2;
+      return 4;
     }
   }
   return stats.error.empty() ? 0 : 3;
@@ -109,28 +147,36 @@ int RunHeadless(const Options& given, const std::string& argv0) {
 
 int RunStoreDump(const Options& options) {
   std::string dir = SaveDirectory(options.saveDir);
-  std::filesystem::path file = std::filesystem::path(dir) / engine::KeyValueStore::kFileName;
+  fs::path file = fs::path(dir) / engine::KeyValueStore::kFileName;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    std::string error;
-    auto store = engine::KeyValueStore::Open(file.string(), &error);
-    if (!store) {
-      std::fprintf(stderr, "orerush: cannot read save directory '%s': %s\n", dir.c_str(), error.c_str());
-      return 2;
-    }
-    for (const auto& e : store->All()) {
-      using Kind = engine::KeyValueStore::Entry::Kind;
-      if (e.kind == Kind::Int)
-        out[e.key] = e.integer;
-      else if (e.kind == Kind::Float)
-        out[e.key] = e.real;
-      else
-        out[e.key] = e.text;
-    }
-  } else if (!std::filesystem::is_directory(dir, ec) && std::filesystem::exists(dir, ec)) {
+  // Opening would make an empty store: a folder without one is named, not shown as "{}".
+  if (!fs::exists(dir, ec)) {
+    std::fprintf(stderr, "orerush: no save directory '%s'\n", dir.c_str());
+    return 2;
+  }
+  if (!fs::is_directory(dir, ec)) {
     std::fprintf(stderr, "orerush: save directory '%s' is not a directory\n", dir.c_str());
     return 2;
+  }
+  if (!fs::exists(file, ec)) {
+    std::fprintf(stderr, "orerush: no store in save directory '%s'\n", dir.c_str());
+    return 2;
+  }
+  std::string error;
+  auto store = engine::KeyValueStore::Open(file.string(), &error);
+  if (!store) {
+    std::fprintf(stderr, "orerush: cannot read save directory '%s': %s\n", dir.c_str(), error.c_str());
+    return 2;
+  }
+  for (const auto& e : store->All()) {
+    using Kind = engine::KeyValueStore::Entry::Kind;
+    if (e.kind == Kind::Int)
+      out[e.key] = e.integer;
+    else if (e.kind == Kind::Float)
+      out[e.key] = e.real;
+    else
+      out[e.key] = e.text;
   }
   std::cout << out.dump(2) << "\n";
   return 0;

@@ -7,10 +7,12 @@
 
 namespace app {
 
-// Exit codes: 0 done, 2 bad command line or save folder, 3 the game reported an error.
+// Exit codes: 0 done; 2 bad command line, save folder, settings or report target (checked
+// before the run); 3 the game reported an error; 4 the report could not be written at the end.
 int RunHeadless(const Options& options, const std::string& argv0);
 
-// `orerush store dump`: every stored key and value as one JSON object.
+// `orerush store dump`: every stored key and value as one JSON object. A missing save
+// folder or one without a store is exit 2.
 int RunStoreDump(const Options& options);
 
 }  // namespace app

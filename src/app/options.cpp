@@ -1,27 +1,127 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cmath>
+#include <cstdlib>
 
 #include "game/services/game_setting.h"
 
 namespace app {
 namespace {
 
-bool ParseUnsigned(const std::string& s, uint64_t* out) {
+// Where a flag applies: the game (window or headless), `store dump`, `content check`.
+enum Where : unsigned { kGame = 1, kStoreDump = 2, kContentCheck = 4 };
+
+// Plain decimal digits only: no sign, blanks or "0x", nothing after them.
+bool ParseUnsigned(const std::string& s, uint64_t max, uint64_t* out) {
+  if (s.empty() || s[0] < '0' || s[0] > '9') return false;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+  return ec == std::errc() && end == s.data() + s.size() && *out <= max;
 }
 
+// Digits with an optional fraction ("2", "0.5", ".5"): no sign, exponent, blanks or hex.
 bool ParseSeconds(const std::string& s, double* out) {
-  try {
-    size_t used = 0;
-    *out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(*out) && *out >= 0;
-  } catch (...) {
-    return false;
+  size_t digits = 0, points = 0;
+  for (char c : s) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.')
+      ++points;
+    else
+      return false;
   }
+  if (digits == 0 || points > 1) return false;
+  *out = std::strtod(s.c_str(), nullptr);
+  return *out <= static_cast<double>(kMaxSeconds);
 }
+
+bool Fail(std::string* error, std::string text) {
+  *error = std::move(text);
+  return false;
+}
+
+using Apply = bool (*)(Options&, const std::string& value, std::string* error);
+
+template <std::string Options::*Field>
+bool SetText(Options& o, const std::string& v, std::string*) {
+  o.*Field = v;
+  return true;
+}
+
+template <bool Options::*Field>
+bool SetSwitch(Options& o, const std::string&, std::string*) {
+  o.*Field = true;
+  return true;
+}
+
+bool SetHeadless(Options& o, const std::string&, std::string*) {
+  o.mode = Mode::Headless;
+  return true;
+}
+
+bool SetSeconds(Options& o, const std::string& v, std::string* error) {
+  double s;
+  if (!ParseSeconds(v, &s))
+    return Fail(error, "--seconds needs a number of seconds from 0 to " + std::to_string(kMaxSeconds) +
+                           " in plain decimals, not '" + v + "'");
+  o.seconds = s;
+  return true;
+}
+
+bool SetFrames(Options& o, const std::string& v, std::string* error) {
+  uint64_t n;
+  if (!ParseUnsigned(v, kMaxFrames, &n))
+    return Fail(error, "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) + ", not '" + v + "'");
+  o.frames = n;
+  return true;
+}
+
+bool SetSeed(Options& o, const std::string& v, std::string* error) {
+  uint64_t n;
+  if (!ParseUnsigned(v, UINT64_MAX, &n))
+    return Fail(error, "--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not '" + v + "'");
+  o.seed = n;
+  return true;
+}
+
+bool SetAds(Options& o, const std::string& v, std::string* error) {
+  if (v != "ready" && v != "none" && v != "offline")
+    return Fail(error, "--ads must be ready, none or offline, not '" + v + "'");
+  o.ads = v;
+  return true;
+}
+
+bool SetChannel(Options& o, const std::string& v, std::string* error) {
+  game::ChannelType channel;
+  if (!game::ParseChannelType(v, &channel))
+    return Fail(error, "unknown channel '" + v + "' (expected one of " + game::ChannelNames() + ")");
+  o.channel = v;
+  return true;
+}
+
+struct Flag {
+  const char* name;
+  bool takesValue;  // false: a switch
+  unsigned where;
+  Apply apply;
+};
+
+// Every flag of the program.
+constexpr Flag kFlags[] = {
+    {"--headless", false, kGame, SetHeadless},
+    {"--save-dir", true, kGame | kStoreDump, SetText<&Options::saveDir>},
+    {"--data-path", true, kGame | kContentCheck, SetText<&Options::dataPath>},
+    {"--seconds", true, kGame, SetSeconds},
+    {"--frames", true, kGame, SetFrames},
+    {"--seed", true, kGame, SetSeed},
+    {"--ads", true, kGame, SetAds},
+    {"--channel", true, kGame, SetChannel},
+    {"--bot", false, kGame, SetSwitch<&Options::bot>},
+    {"--dev", false, kGame, SetSwitch<&Options::dev>},
+    {"--record", true, kGame, SetText<&Options::recordPath>},
+    {"--replay", true, kGame, SetText<&Options::replayPath>},
+    {"--report", true, kGame, SetText<&Options::reportPath>},
+    {"--screenshot", true, kGame, SetText<&Options::screenshotPath>},
+};
 
 }  // namespace
 
@@ -39,12 +139,14 @@ const char* UsageText() {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options o;
   size_t i = 0;
+  unsigned where = kGame;
   if (args.size() >= 2 && args[0] == "store") {
     if (args[1] != "dump") {
       *error = "unknown store command '" + args[1] + "' (expected: store dump)";
       return std::nullopt;
     }
     o.mode = Mode::StoreDump;
+    where = kStoreDump;
     i = 2;
   } else if (!args.empty() && args[0] == "store") {
     *error = "missing store command (expected: store dump)";
@@ -56,90 +158,37 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
     o.mode = Mode::ContentCheck;
+    where = kContentCheck;
     i = 2;
   }
 
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-        *error = "option " + a + " needs a value";
-        return false;
-      }
-      *out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (o.mode == Mode::ContentCheck) {
-      if (a != "--data-path") {
-        *error = "option " + a + " does not apply to 'content check'";
-        return std::nullopt;
-      }
-      if (!value(&o.dataPath)) return std::nullopt;
-      continue;
-    }
-    if (a == "--headless" && o.mode != Mode::StoreDump) {
-      o.mode = Mode::Headless;
-    } else if (a == "--save-dir") {
-      if (!value(&o.saveDir)) return std::nullopt;
-    } else if (o.mode == Mode::StoreDump) {
-      *error = "option " + a + " does not apply to 'store dump'";
-      return std::nullopt;
-    } else if (a == "--seconds") {
-      double s;
-      if (!value(&v)) return std::nullopt;
-      if (!ParseSeconds(v, &s)) {
-        *error = "--seconds needs a number of seconds >= 0, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.seconds = s;
-    } else if (a == "--frames") {
-      uint64_t n;
-      if (!value(&v)) return std::nullopt;
-      if (!ParseUnsigned(v, &n)) {
-        *error = "--frames needs a whole number, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.frames = n;
-    } else if (a == "--seed") {
-      uint64_t n;
-      if (!value(&v)) return std::nullopt;
-      if (!ParseUnsigned(v, &n)) {
-        *error = "--seed needs a whole number, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.seed = n;
-    } else if (a == "--data-path") {
-      if (!value(&o.dataPath)) return std::nullopt;
-    } else if (a == "--ads") {
-      if (!value(&o.ads)) return std::nullopt;
-      if (o.ads != "ready" && o.ads != "none" && o.ads != "offline") {
-        *error = "--ads must be ready, none or offline, not '" + o.ads + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--channel") {
-      game::ChannelType channel;
-      if (!value(&o.channel)) return std::nullopt;
-      if (!game::ParseChannelType(o.channel, &channel)) {
-        *error = "unknown channel '" + o.channel + "' (expected one of " + game::ChannelNames() + ")";
-        return std::nullopt;
-      }
-    } else if (a == "--bot") {
-      o.bot = true;
-    } else if (a == "--dev") {
-      o.dev = true;
-    } else if (a == "--record") {
-      if (!value(&o.recordPath)) return std::nullopt;
-    } else if (a == "--replay") {
-      if (!value(&o.replayPath)) return std::nullopt;
-    } else if (a == "--report") {
-      if (!value(&o.reportPath)) return std::nullopt;
-    } else if (a == "--screenshot") {
-      if (!value(&o.screenshotPath)) return std::nullopt;
-    } else {
+    const Flag* flag = nullptr;
+    for (const Flag& f : kFlags)
+      if (a == f.name) flag = &f;
+    if (!flag) {
       *error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+    if (!(flag->where & where)) {
+      *error = "option " + a + " does not apply to '" + (where == kStoreDump ? "store dump" : "content check") + "'";
+      return std::nullopt;
+    }
+    std::string value;
+    if (flag->takesValue) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        *error = "option " + a + " needs a value";
+        return std::nullopt;
+      }
+      // "" would read as "not given" further on: an empty --save-dir is the real save folder.
+      if (args[i + 1].empty()) {
+        *error = "option " + a + " needs a value, not an empty one";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!flag->apply(o, value, error)) return std::nullopt;
   }
 
   if (o.seconds && o.frames) {

@@ -27,7 +27,12 @@ struct Options {
   std::string replayPath;          // --replay FILE: feeds a recorded input instead of live input
 };
 
-// Parses argv. On a bad command line returns nullopt and sets `error` to one line.
+// Bounds of --seconds and --frames: some eleven days of game time, far beyond any soak run
+// and short of where a frame count or a float time stops being exact.
+inline constexpr uint64_t kMaxSeconds = 1'000'000;
+inline constexpr uint64_t kMaxFrames = kMaxSeconds * 60;
+
+// Parses argv. Numbers are plain decimal and no value may be empty. On a bad command line returns nullopt and sets `error` to one line.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
 const char* UsageText();

@@ -111,6 +111,11 @@ TEST_F(ProgramTest, StoreDumpShowsTheFirstStartAndASecondStartChangesNothing) {
 
 TEST_F(ProgramTest, BadCommandLinesExitWithCodeTwoAndOneLine) {
   std::ofstream(dir / "file") << "x";
+  fs::create_directories(dir / "empty");
+  const std::string file = "'" + (dir / "file").string() + "'";
+  const std::string missing = "'" + (dir / "missing").string() + "'";
+  const std::string empty = "'" + (dir / "empty").string() + "'";
+  const std::string run = "--headless --frames 1 " + Save() + " ";
   const std::pair<std::string, std::string> cases[] = {
       {"--bogus", "unknown option '--bogus'"},
       {"--headless --seconds", "--seconds needs a value"},
@@ -118,14 +123,113 @@ TEST_F(ProgramTest, BadCommandLinesExitWithCodeTwoAndOneLine) {
       {"--headless --seconds 1 --frames 2", "not both"},
       {"store", "missing store command"},
       {"store list", "unknown store command"},
-      {"--headless --frames 1 --save-dir '" + (dir / "file").string() + "'", "cannot use save directory"},
+      {"--headless --frames 1 --save-dir " + file, "cannot use save directory"},
       {"--headless --frames 1 --data-path '" + dir.string() + "'", "no assets folder"},
+      // Numbers are plain decimal, within range.
+      {"--headless --seconds 0x10", "--seconds needs a number of seconds"},
+      {"--headless --seconds ' 5'", "--seconds needs a number of seconds"},
+      {"--headless --seconds '5 '", "--seconds needs a number of seconds"},
+      {"--headless --seconds +5", "--seconds needs a number of seconds"},
+      {"--headless --seconds -1", "--seconds needs a number of seconds"},
+      {"--headless --seconds 1e2", "--seconds needs a number of seconds"},
+      {"--headless --seconds inf", "--seconds needs a number of seconds"},
+      {"--headless --seconds 5.5.5", "--seconds needs a number of seconds"},
+      {"--headless --seconds 1000001", "--seconds needs a number of seconds"},
+      {"--headless --frames 0x10", "--frames needs a whole number"},
+      {"--headless --frames ' 5'", "--frames needs a whole number"},
+      {"--headless --frames +5", "--frames needs a whole number"},
+      {"--headless --frames 18446744073709551616", "--frames needs a whole number"},
+      {"--headless --frames 60000001", "--frames needs a whole number"},
+      {"--headless --seed 0x10", "--seed needs a whole number"},
+      {"--headless --seed ' 1'", "--seed needs a whole number"},
+      {"--headless --seed 18446744073709551616", "--seed needs a whole number"},
+      // An empty value is not a value: an empty --save-dir would be the real save folder.
+      {"--headless --frames 1 --save-dir ''", "option --save-dir needs a value"},
+      {"--headless --frames 1 --data-path ''", "option --data-path needs a value"},
+      {run + "--report ''", "option --report needs a value"},
+      {run + "--record ''", "option --record needs a value"},
+      {run + "--channel ''", "option --channel needs a value"},
+      {"store dump --save-dir ''", "option --save-dir needs a value"},
+      {"content check --data-path ''", "option --data-path needs a value"},
+      // A report that cannot be written is refused before the run.
+      {run + "--report " + empty, "cannot write report"},
+      {run + "--report '" + (dir / "missing/report.json").string() + "'", "cannot write report"},
+      // Dumping a store that is not there.
+      {"store dump --save-dir " + missing, "no save directory"},
+      {"store dump --save-dir " + file, "is not a directory"},
+      {"store dump --save-dir " + empty, "no store in save directory"},
   };
   for (const auto& [args, message] : cases) {
     RunResult r = RunProgram(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
   }
+  EXPECT_FALSE(fs::exists(dir / "save")) << "a refused command line started a run";
+}
+
+TEST_F(ProgramTest, GoodNumbersAreTakenAsBefore) {
+  const std::pair<std::string, int> cases[] = {{"--seconds 0.5", 30}, {"--seconds 2", 120}, {"--frames 007", 7},
+                                               {"--seconds .25", 15}, {"--seconds 0", 0}};
+  for (const auto& [args, frames] : cases) {
+    RunResult r = RunProgram("--headless --seed 18446744073709551615 " + args + " " + Save() + " --report '" +
+                             (dir / "report.json").string() + "'");
+    ASSERT_EQ(r.code, 0) << args << "\n" << r.out;
+    EXPECT_EQ(Report()["frames"], frames) << args;
+  }
+}
+
+TEST_F(ProgramTest, AReportThatCannotBeWrittenAtTheEndIsExitFour) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+  // /dev/full opens fine, so the run goes; the write at its end fails.
+  RunResult r = RunProgram("--headless --frames 30 " + Save() + " --report /dev/full");
+  EXPECT_EQ(r.code, 4) << r.out;
+  EXPECT_NE(r.out.find("cannot write report '/dev/full'"), std::string::npos) << r.out;
+}
+
+TEST_F(ProgramTest, BadSettingsFilesExitWithCodeTwoNamingTheKey) {
+  const fs::path save = dir / "save";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"chanel": "XiaoMi"})", "unknown key \"chanel\""},
+      {R"({"ads": "none", "Dev": true})", "unknown key \"Dev\""},
+      {"[1]", "is not a JSON object"},
+      {R"("ready")", "is not a JSON object"},
+      {"", "is not a JSON object"},
+      {R"({"ads": "none",})", "is not a JSON object"},
+      {R"({"ads": "none", "ads": "ready"})", "\"ads\" is given twice"},
+      {R"({"channel": 7})", "\"channel\" must be one of"},
+      {R"({"ads": true})", "\"ads\" must be"},
+      {R"({"ad_load_seconds": "0.3"})", "\"ad_load_seconds\" must be a number of seconds"},
+      {R"({"ad_load_seconds": -1})", "\"ad_load_seconds\" must be a number of seconds"},
+      {R"({"ad_load_seconds": 3601})", "\"ad_load_seconds\" must be a number of seconds"},
+      {R"({"video_seconds": 0})", "\"video_seconds\" must be a number of seconds"},
+      {R"({"video_seconds": null})", "\"video_seconds\" must be a number of seconds"},
+      {R"({"video_seconds": 1e400})", "number overflow"},
+      {R"({"dev": 1})", "\"dev\" must be true or false"},
+      {R"({"login": "true"})", "\"login\" must be true or false"},
+      {R"({"native_calls_fail": [false]})", "\"native_calls_fail\" must be true or false"},
+  };
+  for (const auto& [text, message] : cases) {
+    fs::remove_all(save);
+    fs::create_directories(save);
+    std::ofstream(save / "settings.json") << text;
+    RunResult r = RunProgram("--headless --frames 1 " + Save());
+    EXPECT_EQ(r.code, 2) << text << "\n" << r.out;
+    EXPECT_NE(r.out.find(message), std::string::npos) << text << "\n" << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << text << "\n" << r.out;
+  }
+  fs::remove_all(save);
+  fs::create_directories(save / "settings.json");
+  RunResult folder = RunProgram("--headless --frames 1 " + Save());
+  EXPECT_EQ(folder.code, 2) << folder.out;
+  EXPECT_NE(folder.out.find("is not a regular file"), std::string::npos) << folder.out;
+
+  // Every key with a good value still runs.
+  fs::remove_all(save);
+  fs::create_directories(save);
+  std::ofstream(save / "settings.json") << R"({"channel": "XiaoMi", "ads": "ready", "ad_load_seconds": 0.3,
+      "video_seconds": 5, "native_calls_fail": false, "login": false, "dev": false})";
+  RunResult good = RunProgram("--headless --frames 1 " + Save());
+  EXPECT_EQ(good.code, 0) << good.out;
 }
 
 TEST_F(ProgramTest, BrokenLevelGridEndsTheRunWithCodeThreeAndNamesThePlace) {

@@ -1,16 +1,19 @@
 // The desktop's services set-up: the stand-in for the phone's native services, configured
 // from settings.json in the save folder and the command line.
 //
-// settings.json (optional; one JSON object; keys of other parts of the program are ignored):
+// settings.json (optional; one JSON object of at most 64 KiB; an unknown key, a key given
+// twice or a value of the wrong type is an error, so a misspelt key never falls back in silence):
 //   "channel"            text   the app-store channel: XiaoMi, Oppo, Vivo, TikTaok, _233, Ios,
 //                               Huawei, HuaweiTest, NoAd (default NoAd)
 //   "ads"                text   "ready" (default), "none" (no ad ever ready), "offline" (no network)
-//   "ad_load_seconds"    number  a show request's load time, >= 0 (default 0.3)
-//   "video_seconds"      number  the rewarded video's countdown, > 0 (default 5)
+//   "ad_load_seconds"    number  a show request's load time, 0 to 3600 (default 0.3)
+//   "video_seconds"      number  the rewarded video's countdown, above 0 up to 3600 (default 5)
 //   "native_calls_fail"  bool    every native call fails, as on a phone without the SDK
 //   "login"              bool    the stand-in reports an account login after its start
 //   "dev"                bool    developer keys and panels answer (default false)
-// --ads and --channel override the file; --dev turns the developer keys on either way. Analytics events go to analytics.jsonl beside it.
+// Every key is one line of the key table in desktop_services.cpp. --ads and --channel override
+// the file; --dev turns the developer keys on either way. Analytics events go to
+// analytics.jsonl beside it.
 #pragma once
 
 #include <string>

@@ -225,8 +225,9 @@ TEST_F(ServicesFileTest, SettingsFileAndFlags) {
   using NR = engine::NetworkReachability;
   const Case cases[] = {
       {"", "", "", true, ChannelType::NoAd, true, NR::ReachableViaLocalAreaNetwork, ""},
-      {R"({"channel":"HuaweiTest","ads":"none","font":"x.ttf"})", "", "", true, ChannelType::HuaweiTest, false,
+      {R"({"channel":"HuaweiTest","ads":"none"})", "", "", true, ChannelType::HuaweiTest, false,
        NR::ReachableViaLocalAreaNetwork, ""},
+      {R"({"channel":"HuaweiTest","font":"x.ttf"})", "", "", false, {}, {}, {}, "unknown key \"font\""},
       {R"({"channel":"Vivo","ads":"none"})", "offline", "_233", true, ChannelType::_233, false, NR::NotReachable, ""},
       {R"({"channel":"Nokia"})", "", "", false, {}, {}, {}, "\"channel\" must be one of"},
       {R"({"ads":true})", "", "", false, {}, {}, {}, "\"ads\" must be"},
