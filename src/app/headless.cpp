@@ -31,7 +31,7 @@ constexpr double kDefaultSeconds = 10;
 
 // The report is written when the run ends: find out before it starts whether it can be,
 // so a long run does not end in an error. Leaves an existing file as it is.
-bool CanWriteReport(const std::string& path, std::string* error) {
+bool CanWriteReport(const std::string& path, const std::string& saveDir, std::string* error) {
   const std::string cannot = "cannot write report '" + path + "'";
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
@@ -43,6 +43,11 @@ bool CanWriteReport(const std::string& path, std::string* error) {
   if (!existed) {
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) folder = ".";
+    // The run makes the save folder: a report inside it is fine.
+    auto same = [](const fs::path& a, const fs::path& b) {
+      return fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
+    };
+    if (!fs::exists(folder, ec) && same(folder, saveDir)) return true;
     if (!fs::is_directory(folder, ec)) {
       *error = cannot + ": no folder '" + folder.string() + "'";
       return false;
@@ -72,7 +77,7 @@ int RunHeadless(const Options& given, const std::string& argv0) {
     }
     if (!options.seed) options.seed = replay->seed();
   }
-  if (!options.reportPath.empty() && !CanWriteReport(options.reportPath, &error)) {
+  if (!options.reportPath.empty() && !CanWriteReport(options.reportPath, SaveDirectory(options.saveDir), &error)) {
     std::fprintf(stderr, "orerush: %s\n", error.c_str());
     return 2;
   }

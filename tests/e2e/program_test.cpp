@@ -167,14 +167,18 @@ TEST_F(ProgramTest, BadCommandLinesExitWithCodeTwoAndOneLine) {
   EXPECT_FALSE(fs::exists(dir / "save")) << "a refused command line started a run";
 }
 
-TEST_F(ProgramTest, GoodNumbersAreTakenAsBefore) {
+TEST_F(ProgramTest, GoodCommandLinesRunAsBefore) {
   const std::pair<std::string, int> cases[] = {{"--seconds 0.5", 30}, {"--seconds 2", 120}, {"--frames 007", 7},
                                                {"--seconds .25", 15}, {"--seconds 0", 0}};
+  int n = 0;
   for (const auto& [args, frames] : cases) {
-    RunResult r = RunProgram("--headless --seed 18446744073709551615 " + args + " " + Save() + " --report '" +
-                             (dir / "report.json").string() + "'");
+    // A fresh save folder each time, the report inside it: the run makes the folder.
+    const fs::path save = dir / ("save" + std::to_string(n++));
+    RunResult r = RunProgram("--headless --seed 18446744073709551615 " + args + " --save-dir '" + save.string() +
+                             "' --report '" + (save / "report.json").string() + "'");
     ASSERT_EQ(r.code, 0) << args << "\n" << r.out;
-    EXPECT_EQ(Report()["frames"], frames) << args;
+    std::ifstream in(save / "report.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["frames"], frames) << args;
   }
 }
 
