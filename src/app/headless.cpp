@@ -39,13 +39,14 @@ bool CanWriteReport(const std::string& path, const std::string& saveDir, std::st
     *error = cannot + ": it is a folder";
     return false;
   }
-  const bool existed = fs::exists(status);
+  // A link to nowhere is kept: the probe below must only ever remove a file it made.
+  const bool existed = fs::exists(fs::symlink_status(path, ec));
   if (!existed) {
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) folder = ".";
     // The run makes the save folder: a report inside it is fine.
     auto same = [](const fs::path& a, const fs::path& b) {
-      return fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
+      return (fs::absolute(a) / "").lexically_normal() == (fs::absolute(b) / "").lexically_normal();
     };
     if (!fs::exists(folder, ec) && same(folder, saveDir)) return true;
     if (!fs::is_directory(folder, ec)) {
