@@ -36,6 +36,7 @@ class GameApp {
   engine::World& world() { return *world_; }
   game::GameSession& session() { return *session_; }
   engine::PackagedFiles& files() { return *files_; }
+  engine::KeyValueStore& store() { return *store_; }
   const std::string& saveDir() const { return saveDir_; }
 
  private:
