@@ -12,6 +12,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include <set>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/store.h"
 
@@ -84,6 +88,47 @@ void StoreWrite(benchmark::State& state, bool flush) {
 
 void BM_StoreWalletWrite(benchmark::State& state) { StoreWrite(state, false); }
 void BM_StoreWalletWriteAndFlush(benchmark::State& state) { StoreWrite(state, true); }
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+
+// Writes spaced out over several seconds of wall time, so that the store's background sync
+// runs between (and now and then against) them, as it does in play; each write is timed on
+// its own. Counters: median_us, p99_us, max_us of one write.
+void BM_StoreWritePaced(benchmark::State& state) {
+  Scratch dir;
+  std::string error;
+  auto store = engine::KeyValueStore::Open(dir.path + "/" + engine::KeyValueStore::kFileName, &error);
+  if (!store) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const auto gap = std::chrono::microseconds(state.range(0));
+  Wallet wallet;
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) {
+    std::this_thread::sleep_for(gap);
+    const std::string& text = wallet.Next();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = store->SetString("current_data", text);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!ok) {
+      state.SkipWithError("store write failed");
+      break;
+    }
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    state.SetIterationTime(us * 1e-6);
+    micros.push_back(us);
+  }
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["max_us"] = micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end());
+}
 
 // The store's table and upsert on a connection of its own, with SQLite's defaults otherwise
 // (its automatic checkpoint included).
@@ -164,6 +209,8 @@ void BM_JsonFileRewriteSyncDir(benchmark::State& state) { JsonRewrite(state, tru
 
 BENCHMARK(BM_StoreWalletWrite)->UseRealTime();
 BENCHMARK(BM_StoreWalletWriteAndFlush)->UseRealTime();
+// 2 ms apart for 5 s: five background syncs, each with about 500 writes around it.
+BENCHMARK(BM_StoreWritePaced)->Arg(2000)->Iterations(2500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteWalNormal)->UseRealTime();
 BENCHMARK(BM_SqliteWalFull)->UseRealTime();
 BENCHMARK(BM_JsonFileRewrite)->UseRealTime();
