@@ -127,9 +127,11 @@ std::string OneLine(const std::string& path, std::string_view reason) {
 // --- background sync ---------------------------------------------------------------------
 
 // Owns the second connection and the thread that uses it. Each round checkpoints the log into
-// the main file (SQLite syncs the log before and the main file after). When that emptied the
-// log, the next write starts the log over and syncs its new header; the thread makes that
-// write itself (one row of sync_mark) so the game's next write never does.
+// the main file. SQLite syncs the log first, so every write committed before the round is then
+// safe against power loss, and syncs the main file once a round has moved the whole log. After
+// such a round the next write starts the log over and syncs its new header; the thread makes
+// that write itself (one row of sync_mark) so the game's next write does not. A game write
+// that lands in the few microseconds between the two still pays that one sync.
 class KeyValueStore::Syncer {
  public:
   Syncer(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
@@ -288,6 +290,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
   return store;
 }
 
+// The background connection checkpoints only when told to. When it starts the log over, it
+// also cuts a log file that a burst of writes grew back to a few pages' worth.
+constexpr const char* kSyncerSetup =
+    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA wal_autocheckpoint=0;"
+    "PRAGMA journal_size_limit=4194304;";
+
 void KeyValueStore::StartSyncer() {
   const char* setup =
       "PRAGMA wal_autocheckpoint=0;"
@@ -298,8 +307,7 @@ void KeyValueStore::StartSyncer() {
     why = sqlite3_errmsg(db_);
   } else if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr) != SQLITE_OK ||
-             sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) !=
-                 SQLITE_OK) {
+             sqlite3_exec(db, kSyncerSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
     why = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);
   } else {
