@@ -8,9 +8,13 @@
 //   DefaultDirectory
 #include "engine/store.h"
 
-#include <sqlite3.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <charconv>
@@ -39,6 +43,8 @@ constexpr int kDefaultBusyMs = 2000;
 // How often the background thread moves new writes into the main file: the most that power
 // loss can take.
 constexpr std::chrono::milliseconds kSyncInterval{1000};
+// Writes between checkpoints in play: a few megabytes of log, tens of minutes of mining.
+constexpr uint64_t kMoveEveryWrites = 2000;
 
 long long NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -126,12 +132,14 @@ std::string OneLine(const std::string& path, std::string_view reason) {
 
 // --- background sync ---------------------------------------------------------------------
 
-// Owns the second connection and the thread that uses it. Each round checkpoints the log into
-// the main file. SQLite syncs the log first, so every write committed before the round is then
-// safe against power loss, and syncs the main file once a round has moved the whole log. After
-// such a round the next write starts the log over and syncs its new header; the thread makes
-// that write itself (one row of sync_mark) so the game's next write does not. A game write
-// that lands in the few microseconds between the two still pays that one sync.
+// Owns the second connection and the thread that uses it. About once a second while there are
+// new writes it syncs the log file: every write committed before that is then safe against
+// power loss, and nothing in SQLite waits for it. Moving the log into the main file (a
+// checkpoint) is kept for Sync() and for every kMoveEveryWrites writes: once a checkpoint has
+// moved the whole log, the next write starts the log over and syncs its new header while it
+// holds the write lock. The thread makes that write itself (one row of sync_mark) so the
+// game's next write does not; a game write that meets it waits for that one sync, which is
+// why it happens rarely in play.
 class KeyValueStore::Syncer {
  public:
   Syncer(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
@@ -169,25 +177,42 @@ class KeyValueStore::Syncer {
 
  private:
   void Loop() {
-    uint64_t synced = 0;  // writes_ as of the last good round
+    uint64_t synced = 0;  // writes_ as of the last good log sync
+    uint64_t moved = 0;   // writes_ as of the last good checkpoint
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait_for(lock, kSyncInterval, [&] { return stop_ || requested_ > completed_; });
       if (stop_) break;
       const uint64_t ticket = requested_;
       const uint64_t writes = writes_.load(std::memory_order_acquire);
-      if (ticket == completed_ && writes == synced) continue;  // nothing new on a timed round
+      const bool asked = ticket != completed_;
+      if (!asked && writes == synced) continue;  // nothing new on a timed round
       lock.unlock();
-      const bool ok = Round();
+      const bool move = asked || writes - moved >= kMoveEveryWrites;
+      const bool ok = move ? Checkpoint() : SyncLog();
       lock.lock();
       if (ok) synced = writes;
+      if (ok && move) moved = writes;
       completed_ = ticket;
       lastOk_ = ok;
       done_.notify_all();
     }
   }
 
-  bool Round() {
+  // The log is one file; syncing it through a descriptor of our own covers every write that
+  // has reached it.
+  bool SyncLog() {
+    const int fd = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;  // no log yet: nothing to lose
+    const bool ok = ::fdatasync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+      LogError("store: cannot sync the log of '" + path_ + "': " + std::strerror(err));
+    return ok;
+  }
+
+  bool Checkpoint() {
     int logFrames = -1, moved = -1;
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved);

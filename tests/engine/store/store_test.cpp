@@ -365,13 +365,23 @@ TEST(StoreTest, SyncPutsEveryReturnedWriteInTheMainFile) {
   EXPECT_TRUE(KeyValueStore::InMemory()->Sync());
 }
 
-// Without Sync(), the background thread moves new writes into the main file by itself.
+// Without Sync(), the background thread moves the log into the main file every 2000 writes
+// (store.h), and not before.
 TEST(StoreTest, WritesReachTheMainFileWithoutAskingForIt) {
+  constexpr int kWritesPerMove = 2000;
   TempDir dir;
   const std::string path = dir / "store.db";
   std::string error;
   auto store = KeyValueStore::Open(path, &error);
   ASSERT_TRUE(store) << error;
+  for (int i = 1; i < kWritesPerMove; ++i) ASSERT_TRUE(store->SetInt("level", 7 + i % 2));
+  // A second and a half: the log has been synced, but it is not the main file's yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  {
+    auto copy = MainFileOnly(path, dir / "copy.db");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetInt("level", -1), -1);
+  }
   ASSERT_TRUE(store->SetInt("level", 7));
   int seen = -1;
   for (int i = 0; i < 300 && seen != 7; ++i) {

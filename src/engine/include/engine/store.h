@@ -6,12 +6,13 @@
 //   - A write that returned true survives a crash or SIGKILL of the process at any moment:
 //     the log is in the kernel's hands, and the next Open replays it.
 //   - Power loss (or a kernel crash) can lose the writes of the last second or so, never
-//     tear one, never corrupt the file: a background thread moves the log into the main file
-//     about once a second while there are new writes, syncing both. Sync() makes everything
-//     returned so far survive power loss before it returns; the app calls it when the game
-//     pauses or loses focus, and the destructor does the same work when the game quits.
-//   - No write syncs the disk on the caller's thread. SQLite's own checkpoint-as-you-write
-//     is off, so a write never pays for moving the log either.
+//     tear one, never corrupt the file: a background thread syncs the log about once a
+//     second while there are new writes, and moves it into the main file every 2000 writes.
+//     Sync() moves and syncs everything returned so far before it returns; the app calls it
+//     when the game pauses or loses focus, and the destructor does the same when it quits.
+//   - No write syncs the disk on the caller's thread, and SQLite's own checkpoint-as-you-
+//     write is off. Only a write that meets the background thread starting the log over
+//     (after each move into the main file, so rarely in play) waits for that one sync.
 // Nothing here throws; failures are logged and reported through return values.
 //
 // Threading: the store is used by one thread at a time (the main thread in the game); it is
@@ -93,11 +94,11 @@ class KeyValueStore {
 
   // For callers whose contract is write-then-flush, after every write: returns at once and
   // costs nothing. The returned writes are already safe against a crash, and the background
-  // sync makes them safe against power loss within about a second. Use Sync() to wait for it.
+  // sync makes them safe against power loss within about a second. Use Sync() to wait.
   void Flush() {}
 
   // Makes every write returned so far survive power loss: waits for the background thread to
-  // move the log into the main file and sync it (one to three disk syncs). Meant for pause,
+  // move the log into the main file and sync both (one to three disk syncs). Meant for pause,
   // focus loss and quit, not for the middle of play. True when everything was moved; false
   // (logged) when another process holds old pages or a disk error stopped it. Free for
   // InMemory().
