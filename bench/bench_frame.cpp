@@ -4,7 +4,7 @@
 //
 //   FrameLargestLevel   world Step of 1/60 s after some seconds of warm-up (the character
 //                       walks and mines, ore flies); each frame is timed on its own.
-//                       Counters: median_us (target <= 300), p99_us, mean_us, and the heap
+//                       Counters: median_us (target <= 300), p99_us, max_us, mean_us, and the heap
 //                       allocations per frame (allocs_mean, allocs_max, alloc_frames = frames
 //                       that allocated at all; the target is none), blocks broken while timed.
 //                       The pick and the weapon are at their top rows, as a player this far has.
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -203,8 +204,32 @@ void PrintTraces(uint64_t frames) {
 constexpr float kFrame = 1.f / 60;
 
 // The game as the headless program stands it up, with the largest level built.
+// The store on disk, as the game runs it, in a scratch folder ($ORERUSH_BENCH_DIR or the
+// system temp folder; a tmpfs would make its disk syncs free).
+struct ScratchStore {
+  std::string dir;
+  std::unique_ptr<engine::KeyValueStore> store;
+  ScratchStore() {
+    const char* base = std::getenv("ORERUSH_BENCH_DIR");
+    dir = ((base && base[0]) ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
+          "orerush-frame-XXXXXX";
+    std::string error;
+    if (mkdtemp(dir.data())) store = engine::KeyValueStore::Open(dir + "/" + engine::KeyValueStore::kFileName, &error);
+    if (!store) {
+      std::fprintf(stderr, "bench_frame: no store on disk in '%s' (%s)\n", dir.c_str(), error.c_str());
+      std::abort();
+    }
+  }
+  ~ScratchStore() {
+    store.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 struct Game {
-  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
+  ScratchStore saves;
+  engine::KeyValueStore* store = saves.store.get();
   std::unique_ptr<engine::AudioMixer> mixer = std::make_unique<engine::AudioMixer>();
   std::unique_ptr<engine::NullAudioDevice> device = std::make_unique<engine::NullAudioDevice>(*mixer);
   std::unique_ptr<engine::World> world;
@@ -306,6 +331,7 @@ void FrameLargestLevel(benchmark::State& state) {
   const double n = static_cast<double>(std::max<size_t>(1, micros.size()));
   state.counters["median_us"] = Percentile(micros, 0.5);
   state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["max_us"] = micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end());
   state.counters["mean_us"] = sum / n;
   state.counters["allocs_mean"] = allocSum / n;
   state.counters["allocs_max"] = static_cast<double>(allocMax);

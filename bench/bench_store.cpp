@@ -1,14 +1,19 @@
-// The wallet write pattern: one sixteen-member JSON record, indented two spaces, rewritten and
-// made durable on every call. Compares the KeyValueStore (on a file, as the game runs it) with
-// rewriting a JSON file through write + fsync + rename, and prints the ratios at the end.
+// The wallet write pattern: one sixteen-member JSON record, indented two spaces, rewritten on
+// every call. Compares the KeyValueStore (on a file, as the game runs it: safe against a kill
+// on return, synced in the background) with the same upsert on a bare SQLite connection in
+// WAL mode with synchronous=NORMAL (no sync per commit) and =FULL (a sync per commit), and
+// with rewriting a JSON file through write + fsync + rename; prints the ratios at the end.
 //
 // Files go to $ORERUSH_BENCH_DIR if set, else the system temp folder; put it on the disk you
 // care about (a tmpfs makes every sync free and the figures meaningless).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +21,8 @@
 #include <set>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/store.h"
 
@@ -82,6 +89,86 @@ void StoreWrite(benchmark::State& state, bool flush) {
 void BM_StoreWalletWrite(benchmark::State& state) { StoreWrite(state, false); }
 void BM_StoreWalletWriteAndFlush(benchmark::State& state) { StoreWrite(state, true); }
 
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+
+// Writes spaced out over several seconds of wall time, so that the store's background sync
+// runs between (and now and then against) them, as it does in play; each write is timed on
+// its own. Counters: median_us, p99_us, max_us of one write.
+void BM_StoreWritePaced(benchmark::State& state) {
+  Scratch dir;
+  std::string error;
+  auto store = engine::KeyValueStore::Open(dir.path + "/" + engine::KeyValueStore::kFileName, &error);
+  if (!store) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const auto gap = std::chrono::microseconds(state.range(0));
+  Wallet wallet;
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) {
+    std::this_thread::sleep_for(gap);
+    const std::string& text = wallet.Next();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = store->SetString("current_data", text);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!ok) {
+      state.SkipWithError("store write failed");
+      break;
+    }
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    state.SetIterationTime(us * 1e-6);
+    micros.push_back(us);
+  }
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["max_us"] = micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end());
+}
+
+// The store's table and upsert on a connection of its own, with SQLite's defaults otherwise
+// (its automatic checkpoint included).
+void RawSqlite(benchmark::State& state, const char* synchronous) {
+  Scratch dir;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* set = nullptr;
+  const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") +
+                            synchronous +
+                            "; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER "
+                            "NOT NULL, value);";
+  if (dir.path.empty() || sqlite3_open((dir.path + "/raw.db").c_str(), &db) != SQLITE_OK ||
+      sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db,
+                         "INSERT INTO kv(key, kind, value) VALUES('current_data', 0, ?1) "
+                         "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value",
+                         -1, &set, nullptr) != SQLITE_OK) {
+    state.SkipWithError(db ? sqlite3_errmsg(db) : "cannot open");
+    sqlite3_close(db);
+    return;
+  }
+  Wallet wallet;
+  for (auto _ : state) {
+    const std::string& text = wallet.Next();
+    sqlite3_bind_text(set, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(set);
+    sqlite3_reset(set);
+    if (rc != SQLITE_DONE) {
+      state.SkipWithError("raw write failed");
+      break;
+    }
+  }
+  sqlite3_finalize(set);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SqliteWalNormal(benchmark::State& state) { RawSqlite(state, "NORMAL"); }
+void BM_SqliteWalFull(benchmark::State& state) { RawSqlite(state, "FULL"); }
+
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -122,6 +209,10 @@ void BM_JsonFileRewriteSyncDir(benchmark::State& state) { JsonRewrite(state, tru
 
 BENCHMARK(BM_StoreWalletWrite)->UseRealTime();
 BENCHMARK(BM_StoreWalletWriteAndFlush)->UseRealTime();
+// 2 ms apart for 5 s: five background syncs, each with about 500 writes around it.
+BENCHMARK(BM_StoreWritePaced)->Arg(2000)->Iterations(2500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteWalNormal)->UseRealTime();
+BENCHMARK(BM_SqliteWalFull)->UseRealTime();
 BENCHMARK(BM_JsonFileRewrite)->UseRealTime();
 BENCHMARK(BM_JsonFileRewriteSyncDir)->UseRealTime();
 
@@ -160,6 +251,8 @@ int main(int argc, char** argv) {
                 x->second, y->second);
   };
   std::printf("\n");
+  ratio("BM_StoreWalletWrite", "BM_SqliteWalNormal");
+  ratio("BM_StoreWalletWrite", "BM_SqliteWalFull");
   ratio("BM_StoreWalletWrite", "BM_JsonFileRewrite");
   ratio("BM_StoreWalletWrite", "BM_JsonFileRewriteSyncDir");
   ratio("BM_StoreWalletWriteAndFlush", "BM_JsonFileRewrite");

@@ -42,6 +42,7 @@ class GameApp {
   engine::World& world() { return *world_; }
   game::GameSession& session() { return *session_; }
   engine::PackagedFiles& files() { return *files_; }
+  engine::KeyValueStore& store() { return *store_; }
   const std::string& saveDir() const { return saveDir_; }
   uint64_t seed() const { return seed_; }
   // The mixer in use (its own when none was given).

@@ -98,6 +98,7 @@ int RunWindow(const Options& given, const std::string& argv0) {
   auto last = std::chrono::steady_clock::now();
   bool running = true;
   bool failed = false;
+  bool wasPaused = false;
   double shownAt = 0;
   while (running) {
     const engine::SdlInputMetrics metrics{host.drawableWidth(), host.drawableHeight(), host.pixelScale()};
@@ -113,10 +114,15 @@ int RunWindow(const Options& given, const std::string& argv0) {
     // A screenshot run steps fixed frames so the picture does not depend on the machine.
     if (fixed) dt = kFixedFrame;
     if (host.paused() && !screenshot) {
+      // The player has left: saves survive a power cut from here on (the store syncs in the
+      // background during play, this waits for it once).
+      if (!wasPaused) game.store().Sync();
+      wasPaused = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       deadline = std::chrono::steady_clock::now();
       continue;  // game time stands still while minimised or unfocused
     }
+    wasPaused = false;
     if (fixed && !screenshot) {
       deadline += frameTime;
       const auto now = std::chrono::steady_clock::now();

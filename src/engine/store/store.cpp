@@ -1,22 +1,32 @@
 // KeyValueStore on SQLite.
 //
 //   Kind codes and value decoding   (on-disk kind numbers, conversion table of store.h)
+//   Background sync                 (the checkpointing thread and its connection)
 //   Opening                         (directories, pragmas, table, statements)
 //   Writes                          (one autocommit statement each)
-//   Reads, Checkpoint, All
+//   Reads, Sync, Checkpoint, All
 //   DefaultDirectory
 #include "engine/store.h"
 
-#include <sqlite3.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/log.h"
@@ -30,6 +40,17 @@ constexpr int kKindInt = 1;
 constexpr int kKindFloat = 2;
 
 constexpr int kDefaultBusyMs = 2000;
+// How often the background thread moves new writes into the main file: the most that power
+// loss can take.
+constexpr std::chrono::milliseconds kSyncInterval{1000};
+// Writes between checkpoints in play: a few megabytes of log, tens of minutes of mining.
+constexpr uint64_t kMoveEveryWrites = 2000;
+
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 using Kind = KeyValueStore::Entry::Kind;
 
@@ -109,12 +130,130 @@ std::string OneLine(const std::string& path, std::string_view reason) {
 
 }  // namespace
 
+// --- background sync ---------------------------------------------------------------------
+
+// Owns the second connection and the thread that uses it. About once a second while there are
+// new writes it syncs the log file: every write committed before that is then safe against
+// power loss, and nothing in SQLite waits for it. Moving the log into the main file (a
+// checkpoint) is kept for Sync() and for every kMoveEveryWrites writes: once a checkpoint has
+// moved the whole log, the next write starts the log over and syncs its new header while it
+// holds the write lock. The thread makes that write itself (one row of sync_mark) so the
+// game's next write does not; a game write that meets it waits for that one sync, which is
+// why it happens rarely in play.
+class KeyValueStore::Syncer {
+ public:
+  Syncer(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+    sqlite3_busy_timeout(db_, kDefaultBusyMs);
+    if (sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO sync_mark(rowid, n) VALUES(1, ?1)", -1,
+                           SQLITE_PREPARE_PERSISTENT, &mark_, nullptr) != SQLITE_OK)
+      LogWarning("store: background sync of '" + path_ + "' cannot restart the log: " +
+                 sqlite3_errmsg(db_));
+    thread_ = std::thread([this] { Loop(); });
+  }
+  ~Syncer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_finalize(mark_);
+    sqlite3_close_v2(db_);
+  }
+  Syncer(const Syncer&) = delete;
+  Syncer& operator=(const Syncer&) = delete;
+
+  // Called by the owner's thread after each successful write.
+  void NoteWrite() { writes_.fetch_add(1, std::memory_order_release); }
+
+  // Runs one round now and waits for it.
+  bool SyncNow() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t ticket = ++requested_;
+    wake_.notify_one();
+    done_.wait(lock, [&] { return completed_ >= ticket; });
+    return lastOk_;
+  }
+
+ private:
+  void Loop() {
+    uint64_t synced = 0;  // writes_ as of the last good log sync
+    uint64_t moved = 0;   // writes_ as of the last good checkpoint
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait_for(lock, kSyncInterval, [&] { return stop_ || requested_ > completed_; });
+      if (stop_) break;
+      const uint64_t ticket = requested_;
+      const uint64_t writes = writes_.load(std::memory_order_acquire);
+      const bool asked = ticket != completed_;
+      if (!asked && writes == synced) continue;  // nothing new on a timed round
+      lock.unlock();
+      const bool move = asked || writes - moved >= kMoveEveryWrites;
+      const bool ok = move ? Checkpoint() : SyncLog();
+      lock.lock();
+      if (ok) synced = writes;
+      if (ok && move) moved = writes;
+      completed_ = ticket;
+      lastOk_ = ok;
+      done_.notify_all();
+    }
+  }
+
+  // The log is one file; syncing it through a descriptor of our own covers every write that
+  // has reached it.
+  bool SyncLog() {
+    const int fd = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;  // no log yet: nothing to lose
+    const bool ok = ::fdatasync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+      LogError("store: cannot sync the log of '" + path_ + "': " + std::strerror(err));
+    return ok;
+  }
+
+  bool Checkpoint() {
+    int logFrames = -1, moved = -1;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved);
+    if (rc == SQLITE_BUSY) return false;  // another checkpoint is running; next round
+    if (rc != SQLITE_OK) {
+      LogError("store: background sync of '" + path_ + "' failed: " + sqlite3_errmsg(db_));
+      return false;
+    }
+    if (moved < logFrames) return false;  // a reader holds old pages; the rest next round
+    if (logFrames > 0 && mark_) {
+      sqlite3_bind_int64(mark_, 1, static_cast<sqlite3_int64>(++marks_));
+      if (sqlite3_step(mark_) != SQLITE_DONE)
+        LogWarning("store: background sync of '" + path_ + "' cannot restart the log: " +
+                   sqlite3_errmsg(db_));
+      sqlite3_reset(mark_);
+    }
+    return true;
+  }
+
+  sqlite3* db_;
+  std::string path_;
+  sqlite3_stmt* mark_ = nullptr;
+  uint64_t marks_ = 0;
+  std::atomic<uint64_t> writes_{0};
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  bool stop_ = false;
+  uint64_t requested_ = 0, completed_ = 0;
+  bool lastOk_ = true;
+  std::thread thread_;
+};
+
 // --- opening -----------------------------------------------------------------------------
 
 KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 KeyValueStore::~KeyValueStore() {
   for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(s);
+  // The background connection goes first, so this one closes last: its checkpoint moves and
+  // syncs the whole log, and SQLite then removes the log file.
+  syncer_.reset();
   if (db_ && path_ != ":memory:") Checkpoint();
   sqlite3_close_v2(db_);
 }
@@ -172,7 +311,37 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
     err = OneLine(path, err);
     return nullptr;
   }
+  if (mode == "wal") store->StartSyncer();
   return store;
+}
+
+// The background connection checkpoints only when told to. When it starts the log over, it
+// also cuts a log file that a burst of writes grew back to a few pages' worth.
+constexpr const char* kSyncerSetup =
+    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA wal_autocheckpoint=0;"
+    "PRAGMA journal_size_limit=4194304;";
+
+void KeyValueStore::StartSyncer() {
+  const char* setup =
+      "PRAGMA wal_autocheckpoint=0;"
+      "CREATE TABLE IF NOT EXISTS sync_mark(n INTEGER);";
+  sqlite3* db = nullptr;
+  std::string why;
+  if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    why = sqlite3_errmsg(db_);
+  } else if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr) != SQLITE_OK ||
+             sqlite3_exec(db, kSyncerSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    why = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+  } else {
+    syncer_ = std::make_unique<Syncer>(db, path_);
+    return;
+  }
+  LogWarning("store: '" + path_ + "' has no background sync (" + why +
+             "); writes move the log themselves");
+  sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=1000", nullptr, nullptr, nullptr);
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
@@ -191,11 +360,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
   return store;
 }
 
-// synchronous=FULL makes each commit sync the log before it returns: a returned write
-// survives power loss, not only a killed process.
+// synchronous=NORMAL: a commit writes the log but syncs nothing; the log is synced when it is
+// moved into the main file (the background sync, Sync(), closing).
 bool KeyValueStore::Prepare(std::string* error) {
   const char* setup =
-      "PRAGMA synchronous=FULL;"
+      "PRAGMA synchronous=NORMAL;"
       "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
   if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
     *error = sqlite3_errmsg(db_);
@@ -223,7 +392,23 @@ bool KeyValueStore::Prepare(std::string* error) {
   return true;
 }
 
-void KeyValueStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+void KeyValueStore::SetBusyTimeout(int milliseconds) {
+  busyMs_ = milliseconds;
+  sqlite3_busy_handler(db_, milliseconds > 0 ? &KeyValueStore::BusyWait : nullptr, this);
+}
+
+// SQLite's own timeout handler sleeps a millisecond and more between tries. The background
+// sync holds the write lock only for about one disk sync while it restarts the log, so a
+// write that meets it polls finely instead.
+int KeyValueStore::BusyWait(void* self, int count) {
+  auto* store = static_cast<KeyValueStore*>(self);
+  const long long now = NowNs();
+  if (count == 0) store->busySinceNs_ = now;
+  if (now - store->busySinceNs_ >= store->busyMs_ * 1'000'000LL) return 0;
+  std::this_thread::sleep_for(count < 200 ? std::chrono::microseconds(20)
+                                          : std::chrono::microseconds(1000));
+  return 1;
+}
 
 // --- writes ------------------------------------------------------------------------------
 
@@ -232,6 +417,7 @@ void KeyValueStore::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_,
 bool KeyValueStore::Run(sqlite3_stmt* stmt, const std::string_view* key, const char* what) {
   const int rc = sqlite3_step(stmt);
   const bool ok = rc == SQLITE_DONE;
+  if (ok && syncer_) syncer_->NoteWrite();
   if (!ok) {
     std::string message = "store: cannot " + std::string(what);
     if (key) message += " '" + std::string(*key) + "'";
@@ -309,6 +495,15 @@ float KeyValueStore::GetFloat(std::string_view key, float fallback) {
     case Kind::String: break;
   }
   return fallback;
+}
+
+bool KeyValueStore::Sync() {
+  if (path_ == ":memory:") return true;
+  if (syncer_) return syncer_->SyncNow();
+  // No background connection (not in WAL mode, or it could not open): do it here.
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                           nullptr);
+  return rc == SQLITE_OK;
 }
 
 void KeyValueStore::Checkpoint() {

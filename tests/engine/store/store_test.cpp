@@ -1,5 +1,6 @@
 // KeyValueStore: values of each kind, key removal, reads across kinds, files on disk, open
-// errors, failed writes, and a writer killed with SIGKILL in the middle of its writes.
+// errors, failed writes, syncing into the main file, and a writer killed with SIGKILL in the
+// middle of its writes.
 #include "engine/store.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <optional>
 #include <set>
@@ -254,55 +259,162 @@ std::string ItemKey(int i) {
   _exit(1);
 }
 
+// Kill points: after the first round (nothing has left the log yet), a few dozen rounds in,
+// and after the writer has run long enough for background syncs to have moved the log while
+// it kept writing.
 TEST(StoreTest, SigkillNeverLosesOrTearsAReturnedWrite) {
+  struct Case {
+    const char* name;
+    size_t rounds;
+    std::chrono::milliseconds after;
+  } const cases[] = {
+      {"first round", 1, std::chrono::milliseconds(0)},
+      {"sixty rounds", 60, std::chrono::milliseconds(0)},
+      {"after background syncs", 60, std::chrono::milliseconds(2500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "store.db";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      KilledWriter(path, fds[1]);
+    }
+    close(fds[1]);
+
+    std::vector<int> reported;
+    bool killed = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 30'000) <= 0) break;  // a stuck writer fails the test below
+      int i;
+      if (read(fds[0], &i, sizeof i) != sizeof i) break;  // EOF once the child is gone
+      reported.push_back(i);
+      if (!killed && reported.size() >= c.rounds && std::chrono::steady_clock::now() - start >= c.after) {
+        kill(child, SIGKILL);
+        killed = true;
+      }
+    }
+    if (!killed) kill(child, SIGKILL);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(killed) << "the writer stopped after " << reported.size() << " rounds";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_GE(reported.size(), c.rounds);
+    for (size_t n = 0; n < reported.size(); ++n) ASSERT_EQ(reported[n], int(n)) << "writer failed";
+    // The returned writes were in the log, not yet all in the main file, when the kill came.
+    std::error_code ec;
+    EXPECT_GT(std::filesystem::file_size(path + "-wal", ec), 0u) << ec.message();
+
+    const int last = reported.back();
+    std::string error;
+    auto store = KeyValueStore::Open(path, &error);
+    ASSERT_TRUE(store) << error;
+    for (int i = 0; i <= last; ++i) ASSERT_EQ(store->GetString(ItemKey(i)), Payload(i)) << i;
+    // The round after the last report may have landed in part, each value whole or not at all.
+    if (store->HasKey(ItemKey(last + 1))) {
+      EXPECT_EQ(store->GetString(ItemKey(last + 1)), Payload(last + 1));
+    }
+    const int counter = store->GetInt("counter", -1);
+    EXPECT_TRUE(counter == last || counter == last + 1) << counter;
+    const std::string wallet = store->GetString("wallet");
+    EXPECT_TRUE(wallet == Payload(last) || wallet == Payload(last + 1));
+    EXPECT_FALSE(store->HasKey(ItemKey(last + 2)));
+  }
+}
+
+// The main file alone, as a power cut that lost the log's unsynced tail would leave it.
+std::unique_ptr<KeyValueStore> MainFileOnly(const std::string& path, const std::string& copy) {
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  std::string error;
+  auto store = KeyValueStore::Open(copy, &error);
+  EXPECT_TRUE(store) << error;
+  return store;
+}
+
+TEST(StoreTest, SyncPutsEveryReturnedWriteInTheMainFile) {
   TempDir dir;
   const std::string path = dir / "store.db";
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    KilledWriter(path, fds[1]);
-  }
-  close(fds[1]);
-
-  std::vector<int> reported;
-  bool killed = false;
-  for (;;) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 30'000) <= 0) break;  // a stuck writer fails the test below
-    int i;
-    if (read(fds[0], &i, sizeof i) != sizeof i) break;  // EOF once the child is gone
-    reported.push_back(i);
-    if (!killed && reported.size() == 60) {
-      kill(child, SIGKILL);
-      killed = true;
-    }
-  }
-  if (!killed) kill(child, SIGKILL);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(killed) << "the writer stopped after " << reported.size() << " rounds";
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  ASSERT_GE(reported.size(), 60u);
-  for (size_t n = 0; n < reported.size(); ++n) ASSERT_EQ(reported[n], int(n)) << "writer failed";
-
-  const int last = reported.back();
   std::string error;
   auto store = KeyValueStore::Open(path, &error);
   ASSERT_TRUE(store) << error;
-  for (int i = 0; i <= last; ++i) ASSERT_EQ(store->GetString(ItemKey(i)), Payload(i)) << i;
-  // The round after the last report may have landed in part, each value whole or not at all.
-  if (store->HasKey(ItemKey(last + 1))) {
-    EXPECT_EQ(store->GetString(ItemKey(last + 1)), Payload(last + 1));
+  ASSERT_TRUE(store->SetInt("gone", 1));
+  ASSERT_TRUE(store->Sync());
+  // Rounds of writes with a sync after each: the log is moved, started over and moved again.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(store->SetString("current_data", "{\n  \"Ore01\": " + std::to_string(round) + "\n}"));
+    ASSERT_TRUE(store->SetInt("level", 4 + round));
+    ASSERT_TRUE(store->SetFloat("volume", 0.25f * static_cast<float>(round)));
+    ASSERT_TRUE(store->DeleteKey("gone"));
+    ASSERT_TRUE(store->Sync());
+    auto copy = MainFileOnly(path, dir / "copy.db");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetString("current_data"), "{\n  \"Ore01\": " + std::to_string(round) + "\n}");
+    EXPECT_EQ(copy->GetInt("level"), 4 + round);
+    EXPECT_EQ(copy->GetFloat("volume"), 0.25f * static_cast<float>(round));
+    EXPECT_FALSE(copy->HasKey("gone"));
+    EXPECT_EQ(copy->All().size(), 3u);
   }
-  const int counter = store->GetInt("counter", -1);
-  EXPECT_TRUE(counter == last || counter == last + 1) << counter;
-  const std::string wallet = store->GetString("wallet");
-  EXPECT_TRUE(wallet == Payload(last) || wallet == Payload(last + 1));
-  EXPECT_FALSE(store->HasKey(ItemKey(last + 2)));
+  EXPECT_TRUE(KeyValueStore::InMemory()->Sync());
+}
+
+// Without Sync(), the background thread moves the log into the main file every 2000 writes
+// (store.h), and not before.
+TEST(StoreTest, WritesReachTheMainFileWithoutAskingForIt) {
+  constexpr int kWritesPerMove = 2000;
+  TempDir dir;
+  const std::string path = dir / "store.db";
+  std::string error;
+  auto store = KeyValueStore::Open(path, &error);
+  ASSERT_TRUE(store) << error;
+  for (int i = 1; i < kWritesPerMove; ++i) ASSERT_TRUE(store->SetInt("level", 7 + i % 2));
+  // A second and a half: the log has been synced, but it is not the main file's yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  {
+    auto copy = MainFileOnly(path, dir / "copy.db");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetInt("level", -1), -1);
+  }
+  ASSERT_TRUE(store->SetInt("level", 7));
+  int seen = -1;
+  for (int i = 0; i < 300 && seen != 7; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto copy = MainFileOnly(path, dir / "copy.db");
+    ASSERT_TRUE(copy);
+    seen = copy->GetInt("level", -1);
+  }
+  EXPECT_EQ(seen, 7);
+}
+
+// The game quits while the background sync may be mid-round: each store keeps writing for a
+// little longer than the sync interval and closes at a different moment of the round.
+TEST(StoreTest, ClosingDuringBackgroundSyncsKeepsEveryWrite) {
+  TempDir dir;
+  const std::string path = dir / "store.db";
+  int n = 0;
+  for (int open = 0; open < 5; ++open) {
+    std::string error;
+    auto store = KeyValueStore::Open(path, &error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->GetInt("counter", -1), n - 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000 + 70 * open);
+    for (; std::chrono::steady_clock::now() < until; ++n) {
+      ASSERT_TRUE(store->SetString(ItemKey(n % 50), Payload(n)));
+      ASSERT_TRUE(store->SetInt("counter", n));
+    }
+  }
+  std::string error;
+  auto store = KeyValueStore::Open(path, &error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->GetInt("counter", -1), n - 1);
+  for (int i = std::max(0, n - 50); i < n; ++i) EXPECT_EQ(store->GetString(ItemKey(i % 50)), Payload(i)) << i;
 }
 
 TEST(StoreTest, DefaultDirectoryFollowsXdgThenHome) {

@@ -1,12 +1,23 @@
 // KeyValueStore: the per-installation store of named text, integer and float values.
 //
 // Backed by one SQLite file (table kv: key TEXT PRIMARY KEY, kind INTEGER, value) in WAL mode
-// with synchronous=FULL. Every write is its own committed transaction, so once a setter has
-// returned true the value survives a crash, SIGKILL or (on a disk that honours fsync) power
-// loss, and a write is never seen half-done. Nothing here throws; failures are logged and reported through return values.
+// with synchronous=NORMAL. Every write is its own committed transaction, appended to the
+// write-ahead log before the setter returns, and never seen half-done. What that promises:
+//   - A write that returned true survives a crash or SIGKILL of the process at any moment:
+//     the log is in the kernel's hands, and the next Open replays it.
+//   - Power loss (or a kernel crash) can lose the writes of the last second or so, never
+//     tear one, never corrupt the file: a background thread syncs the log about once a
+//     second while there are new writes, and moves it into the main file every 2000 writes.
+//     Sync() moves and syncs everything returned so far before it returns; the app calls it
+//     when the game pauses or loses focus, and the destructor does the same when it quits.
+//   - No write syncs the disk on the caller's thread, and SQLite's own checkpoint-as-you-
+//     write is off. Only a write that meets the background thread starting the log over
+//     (after each move into the main file, so rarely in play) waits for that one sync.
+// Nothing here throws; failures are logged and reported through return values.
 //
-// Threading: one thread at a time (the main thread in the game). Not safe to share between
-// threads without outside locking.
+// Threading: the store is used by one thread at a time (the main thread in the game); it is
+// not safe to share between threads without outside locking. The background thread has its
+// own connection to the file and is joined by the destructor.
 //
 // Reading a key through a getter of another kind converts as follows:
 //   stored \ read   GetString                      GetInt                      GetFloat
@@ -66,7 +77,8 @@ class KeyValueStore {
 
   bool HasKey(std::string_view key);
 
-  // Writers: durable once they return true. On failure (disk full, read-only file, locked by
+  // Writers: safe against a crash once they return true (see the top of this file for power
+  // loss). On failure (disk full, read-only file, locked by
   // another process past the busy timeout) they log an error naming the key and return false;
   // the previous value, if any, is then unchanged.
   bool SetString(std::string_view key, std::string_view value);
@@ -80,12 +92,20 @@ class KeyValueStore {
   int GetInt(std::string_view key, int fallback = 0);
   float GetFloat(std::string_view key, float fallback = 0);
 
-  // Makes every returned write durable. They already are (each write is its own synced
-  // commit), so this costs nothing; it exists for callers whose contract is write-then-flush.
+  // For callers whose contract is write-then-flush, after every write: returns at once and
+  // costs nothing. The returned writes are already safe against a crash, and the background
+  // sync makes them safe against power loss within about a second. Use Sync() to wait.
   void Flush() {}
 
-  // Moves the write-ahead log into the main file (a passive checkpoint). SQLite also does this
-  // by itself as the log grows; the store checkpoints once more when it closes.
+  // Makes every write returned so far survive power loss: waits for the background thread to
+  // move the log into the main file and sync both (one to three disk syncs). Meant for pause,
+  // focus loss and quit, not for the middle of play. True when everything was moved; false
+  // (logged) when another process holds old pages or a disk error stopped it. Free for
+  // InMemory().
+  bool Sync();
+
+  // Moves the write-ahead log into the main file (a passive checkpoint) on the calling
+  // thread, syncing the disk. Prefer Sync(); the store checkpoints once more when it closes.
   void Checkpoint();
 
   // Every stored key in byte order of the key.
@@ -95,8 +115,14 @@ class KeyValueStore {
   void SetBusyTimeout(int milliseconds);
 
  private:
+  class Syncer;
+
   KeyValueStore(sqlite3* db, std::string path);
   bool Prepare(std::string* error);
+  // Starts the background sync on a connection of its own; without one, SQLite's automatic
+  // checkpoint stays on so the log cannot grow without end.
+  void StartSyncer();
+  static int BusyWait(void* self, int count);
   // Steps a write statement; on failure logs `what` and the key (if any). Resets and unbinds.
   bool Run(sqlite3_stmt* stmt, const std::string_view* key, const char* what);
 
@@ -109,6 +135,10 @@ class KeyValueStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   sqlite3_stmt* all_ = nullptr;
+
+  std::unique_ptr<Syncer> syncer_;
+  int busyMs_ = 0;
+  long long busySinceNs_ = 0;
 };
 
 }  // namespace engine
