@@ -255,7 +255,9 @@ TEST(AudioSilent, AdvanceFollowsTheSameTimelineAsMix) {
       heard.Mix(out.data(), 16);
       silent.Advance(16);
       ASSERT_EQ(heard.playingCount(), silent.playingCount()) << "after " << (step + 1) * 16 << " frames";
-      if (!c.oneShot) EXPECT_NEAR(heard.Position(ids[0]), silent.Position(ids[1]), 1e-6);
+      if (!c.oneShot) {
+        EXPECT_NEAR(heard.Position(ids[0]), silent.Position(ids[1]), 1e-6);
+      }
     }
     EXPECT_EQ(silent.mixedFrames(), 0u);
     EXPECT_EQ(heard.mixedFrames(), 20u * 16);

@@ -208,7 +208,9 @@ TEST_F(RigidbodyMotion, GroundedOnlyOnSlopesUpToFortyFiveDegrees) {
     // On the slab (not fallen through or off): the centre one radius above its top.
     EXPECT_NEAR(glm::dot(ball.transform().position(), up), 1.0f, 0.02f);
     EXPECT_EQ(everGrounded, c.grounded);
-    if (c.grounded) EXPECT_NEAR(rb.groundNormal().y, std::cos(glm::radians(c.degrees)), 1e-3f);
+    if (c.grounded) {
+      EXPECT_NEAR(rb.groundNormal().y, std::cos(glm::radians(c.degrees)), 1e-3f);
+    }
   }
 }
 
