@@ -27,7 +27,7 @@ bool ParseSeconds(const std::string& s, double* out) {
 
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--ads ready|none|offline] [--channel NAME] [--bot]\n"
+         "               [--ads ready|none|offline] [--channel NAME] [--bot] [--gles]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot]\n"
          "       orerush store dump [--save-dir DIR]\n"
@@ -124,6 +124,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--report") {
       if (!value(&o.reportPath)) return std::nullopt;
     } else if (a == "--screenshot") {

@@ -22,6 +22,7 @@ struct Options {
   std::string ads;                 // --ads ready|none|offline (desktop ad stand-in; "" = settings)
   std::string channel;             // --channel NAME (app-store channel; "" = settings, else NoAd)
   bool bot = false;                // --bot: the autoplayer steers the character
+  bool gles = false;               // --gles: the window on an OpenGL ES 3.0 context (also settings.json "gles")
 };
 
 // Parses argv. On a bad command line returns nullopt and sets `error` to one line.

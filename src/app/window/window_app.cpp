@@ -2,8 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
 #include "engine/audio.h"
@@ -15,12 +19,31 @@
 #include "engine/window_host.h"
 #include "game/core/run_report.h"
 #include "game/player/autoplayer.h"
+#include "game/services/desktop_services.h"
 #include "game/ui/error_screen.h"
 
 namespace app {
 namespace {
 constexpr double kDefaultScreenshotSeconds = 3;
 constexpr float kScreenshotFrame = 1.f / 60.f;
+
+// The window's keys of settings.json ("gles"). A file that is missing or not JSON is left to
+// the services' reader, which reports it; a window key of the wrong type fails here.
+bool ReadWindowSettings(const std::string& saveDir, engine::WindowConfig* config, std::string* error) {
+  const std::string path = (std::filesystem::path(saveDir) / game::kServicesSettingsFile).string();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return true;
+  if (auto it = j.find("gles"); it != j.end()) {
+    if (!it->is_boolean()) {
+      *error = "settings file '" + path + "': \"gles\" must be true or false";
+      return false;
+    }
+    config->gles = it->get<bool>();
+  }
+  return true;
+}
 }  // namespace
 
 int RunWindow(const Options& options, const std::string& argv0) {
@@ -28,6 +51,11 @@ int RunWindow(const Options& options, const std::string& argv0) {
   engine::WindowHost host;
   std::string error;
   engine::WindowConfig config;
+  if (!ReadWindowSettings(SaveDirectory(options.saveDir), &config, &error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
+  }
+  config.gles = config.gles || options.gles;
   if (!host.Open(config, &error)) {
     std::fprintf(stderr, "orerush: cannot open the game window: %s\n", error.c_str());
     return 1;

@@ -2,14 +2,14 @@
 // fog, round soft particles, radial blob shadows.
 #include "platform/gl/gl_shaders.h"
 
+#include <epoxy/gl.h>
+
 namespace engine::gl {
 
 const char* ShaderHeader() {
-#if defined(__ANDROID__) || defined(ORERUSH_GLES)
-  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
+  // Read from the current context, so one build runs on either kind.
+  if (!epoxy_is_desktop_gl()) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
   return "#version 330 core\n";
-#endif
 }
 
 // Fog factor shared by every lit program (pasted into each body so each stays one string).
