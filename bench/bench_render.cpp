@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -65,6 +66,7 @@ WindowHost& Host(bool gameDefaults = false) {
     cfg.hidden = true;
     cfg.vsync = false;
     if (!gameDefaults) cfg.msaaSamples = 0;
+    cfg.gles = std::getenv("ORERUSH_GLES") != nullptr;
     std::string error;
     if (!host.Open(cfg, &error)) {
       std::fprintf(stderr, "bench_render: %s\n", error.c_str());
