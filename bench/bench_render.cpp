@@ -13,7 +13,8 @@
 //
 // Every frame waits with glFinish, so the figures are whole frames. Run under a virtual
 // display with software GL:  Xvfb :9 & DISPLAY=:9 LIBGL_ALWAYS_SOFTWARE=1 ./bench_render
-// (ORERUSH_GLES=1 runs it on an OpenGL ES 3.0 context). Ends with frame rates (fastest of the
+// (ORERUSH_GLES=1 runs it on an OpenGL ES 3.0 context, ORERUSH_BENCH_SHOTS=DIR saves the
+// game scene's last frames there). Ends with frame rates (fastest of the
 // repetitions) and the ratios: renderer / bare for each N (target: >= 85 %), and the game
 // scene against the bare draw of its blocks.
 #include <benchmark/benchmark.h>
@@ -256,6 +257,9 @@ void BM_GameScene(benchmark::State& state) {
     sum.trianglesDrawn += st.trianglesDrawn;
     sum.outlinesDrawn += st.outlinesDrawn;
   }
+  // ORERUSH_BENCH_SHOTS=dir keeps the last frame of each level for a look by eye.
+  if (const char* dir = std::getenv("ORERUSH_BENCH_SHOTS"))
+    host.SaveScreenshot(std::string(dir) + "/game_level" + std::to_string(g.level) + ".png", nullptr);
   const double n = double(std::max<int64_t>(1, state.iterations()));
   state.counters["level"] = g.level;
   state.counters["blocks"] = double(g.BlockMatrices().size());

@@ -119,6 +119,34 @@ TEST(ScreenshotTest, GameRunShowsTheFirstLevelAlikeOnTheDesktopAndTheEsContext) 
   EXPECT_LT(MeanDifference(shots[0], shots[1]), 2.0);
 }
 
+// settings.json's "gles" picks the ES context as the flag does; a value of the wrong type
+// stops the program before any window opens.
+TEST(ScreenshotTest, TheGlesSettingPicksTheContext) {
+  ASSERT_TRUE(HaveDisplay()) << "run under own_display (or another X server)";
+  struct Case {
+    const char* settings;
+    int status;
+    bool es;
+  };
+  const Case cases[] = {{R"({"gles": true})", 0, true}, {R"({"gles": false})", 0, false}, {R"({"gles": "yes"})", 2, false}};
+  fs::path dir = ScratchDir("settings");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "save" / "settings.json") << c.settings;
+    std::string log;
+    EXPECT_EQ(RunWindowed(kDesktop, dir,
+                          "--screenshot '" + (dir / "s.png").string() + "' --seconds 0.2 --save-dir '" +
+                              (dir / "save").string() + "'",
+                          &log),
+              c.status)
+        << log;
+    EXPECT_EQ(log.find("[Window] OpenGL ES 3.") != std::string::npos, c.es) << log;
+    if (c.status == 2) EXPECT_NE(log.find("\"gles\" must be true or false"), std::string::npos) << log;
+  }
+  fs::remove_all(dir);
+}
+
 class ScreenshotContextTest : public ::testing::TestWithParam<Context> {
  protected:
   void SetUp() override {

@@ -20,4 +20,5 @@ set_property(TARGET window_tests PROPERTY CROSSCOMPILING_EMULATOR
   ${OWN_DISPLAY}
   env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 add_dependencies(window_tests own_display)
+target_compile_definitions(window_tests PRIVATE OWN_DISPLAY_BINARY="${OWN_DISPLAY}")
 gtest_discover_tests(window_tests DISCOVERY_TIMEOUT 60)

@@ -21,10 +21,11 @@ const char* ShaderHeader() {
   "  return clamp((distance(world, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;\n" \
   "}\n"
 
-// Lighting and fog are worked out per vertex: the meshes are low-poly with flat faces, where
+// Lighting is worked out per vertex: the meshes are low-poly with flat faces, where
 // per-vertex light is the same as per-pixel, and on a CPU rasterizer the fragment work is
-// most of the frame. The fragment stage only multiplies colours.
-const char* const kMeshVertex = ORERUSH_FOG R"(
+// most of the frame. Fog stays per pixel (a distance across a large ground or water quad is
+// not linear), from the interpolated offset to the eye.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -39,10 +40,11 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
 out vec3 vLight;  // what the base colour is multiplied by: 1 when unlit
+out vec3 vEye;    // from the eye to the vertex
 out vec4 vTint;
 out vec2 vUv;
-out float vFog;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -57,7 +59,7 @@ void main() {
     float diffuse = max(ndl, 0.0) * 0.8 + wrap * wrap * 0.2;
     vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
   }
-  vFog = (uFlags & 4) == 0 ? FogFactor(world.xyz) : 0.0;
+  vEye = world.xyz - uCameraPos;
   vUv = aUv;
   vTint = iTint;
   gl_Position = uViewProj * world;
@@ -66,12 +68,13 @@ void main() {
 
 const char* const kMeshFragment = R"(
 in vec3 vLight;
+in vec3 vEye;
 in vec4 vTint;
 in vec2 vUv;
-in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), enabled 0|1
 uniform int uFlags;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -79,7 +82,8 @@ void main() {
   vec4 base = uColor * vTint;
   if ((uFlags & 2) != 0) base *= texture(uTexture, vUv);
   vec3 c = base.rgb * vLight + uEmissive;
-  fragColor = vec4(mix(c, uFogColor, vFog), base.a);
+  float fog = (uFlags & 4) == 0 ? clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z : 0.0;
+  fragColor = vec4(mix(c, uFogColor, fog), base.a);
 }
 )";
 
