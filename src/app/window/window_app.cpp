@@ -56,6 +56,7 @@ int RunWindow(const Options& options, const std::string& argv0) {
     return 2;
   }
   config.gles = config.gles || options.gles;
+  config.adaptQuality = !screenshot;
   if (!host.Open(config, &error)) {
     std::fprintf(stderr, "orerush: cannot open the game window: %s\n", error.c_str());
     return 1;

@@ -42,6 +42,9 @@ struct WindowConfig {
   static constexpr int kAutoSamples = -1;
   int msaaSamples = kAutoSamples;
   bool gles = false;     // an OpenGL ES 3.0 context instead of desktop 3.3 core (phones: always)
+  // Halve the multisampling when frames keep running long (see platform/gl/frame_governor.h).
+  // Off for screenshots and tests, whose picture must not depend on the machine's speed.
+  bool adaptQuality = false;
 };
 
 // Counters of the last rendered frame.

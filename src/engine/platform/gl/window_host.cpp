@@ -16,10 +16,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <optional>
 
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "platform/gl/frame_governor.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/scene_renderer.h"
 #include "platform/gl/ui_renderer.h"
@@ -97,6 +100,8 @@ struct WindowHost::Impl {
   bool hasFrame = false;
   bool gles = false, software = false;
   int wantSamples = 0;
+  std::optional<gl::FrameGovernor> governor;
+  std::optional<std::chrono::steady_clock::time_point> lastPresent;
   std::string description;
   Framebuffers fb;
   gl::SceneRenderer scene;
@@ -176,6 +181,9 @@ bool WindowHost::Open(const WindowConfig& config, std::string* error) {
   m.wantSamples = config.msaaSamples >= 0 ? config.msaaSamples : (m.software ? 0 : 4);
   Log("[Window] " + m.description + (m.software ? " (software)" : "") + ", " + std::to_string(m.wantSamples) +
       "x multisampling");
+  m.governor.reset();
+  m.lastPresent.reset();
+  if (config.adaptQuality) m.governor.emplace(m.wantSamples);
 
   std::string why;
   if (!m.scene.Init(&why) || !m.ui.Init(&why)) return fail("renderer set-up failed: " + why);
@@ -285,6 +293,7 @@ void WindowHost::Render(World& world, const UiDrawList* ui, const TextureImage* 
   m.RefreshSizes();
   const int w = m.drawW, h = m.drawH;
   if (w <= 0 || h <= 0 || m.minimized) return;
+  if (m.fb.sceneFbo && m.wantSamples < m.fb.samples) m.fb.Release();  // the governor lowered them
   if (!m.fb.Ensure(w, h, m.wantSamples)) return;
 
   static const RenderSettings kDefaults;
@@ -323,6 +332,18 @@ void WindowHost::Render(World& world, const UiDrawList* ui, const TextureImage* 
   gl::CheckErrors("a frame");
 #endif
   SDL_GL_SwapWindow(m.window);
+  if (m.governor) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m.lastPresent) {
+      const int samples = m.governor->Frame(std::chrono::duration<double>(now - *m.lastPresent).count());
+      if (samples != m.wantSamples) {
+        Log("[Window] frames run long: multisampling " + std::to_string(m.wantSamples) + "x -> " +
+            std::to_string(samples) + "x");
+        m.wantSamples = samples;
+      }
+    }
+    m.lastPresent = now;
+  }
 }
 
 bool WindowHost::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
