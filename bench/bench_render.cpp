@@ -256,6 +256,7 @@ void BM_GameScene(benchmark::State& state) {
     sum.drawCalls += st.drawCalls;
     sum.trianglesDrawn += st.trianglesDrawn;
     sum.outlinesDrawn += st.outlinesDrawn;
+    sum.instancesCoarser += st.instancesCoarser;
   }
   // ORERUSH_BENCH_SHOTS=dir keeps the last frame of each level for a look by eye.
   if (const char* dir = std::getenv("ORERUSH_BENCH_SHOTS"))
@@ -266,6 +267,7 @@ void BM_GameScene(benchmark::State& state) {
   state.counters["drawCalls"] = double(sum.drawCalls) / n;
   state.counters["triangles"] = double(sum.trianglesDrawn) / n;
   state.counters["outlines"] = double(sum.outlinesDrawn) / n;
+  state.counters["coarser"] = double(sum.instancesCoarser) / n;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 

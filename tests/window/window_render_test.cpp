@@ -278,6 +278,35 @@ TEST_F(WindowTest, OutlinesShadowsAndParticlesDrawWithoutGlErrors) {
   for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("[GL]"), std::string::npos) << line.text;
 }
 
+TEST_F(WindowTest, AMeshDrawsItsCoarserStandInWhereItIsSmallOnScreen) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  auto plain = Primitives::Box();                                        // 12 triangles
+  auto fine = Mesh::Create("fine box", [] {                              // the sphere's triangles,
+    const Mesh& s = *Primitives::Sphere(0.5f, 14, 10);                    // with a stand-in
+    return MeshData{s.positions(), s.normals(), s.uvs(), s.indices()};
+  }(), {plain, 40.f});
+  const int64_t fineTriangles = static_cast<int64_t>(fine->indexCount() / 3);
+  struct Case {
+    float distance;
+    int coarser;
+    int64_t triangles;
+  };
+  // A unit-sized mesh covers a radius of about 700 / distance pixels at this window's height.
+  const Case cases[] = {{4, 0, fineTriangles}, {60, 1, 12}};
+  MeshRenderer& r = AddBox({0, 0, 4}, Material::Unlit({1, 0, 0, 1}));
+  r.SetMesh(fine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    r.transform().SetPosition({0, 0, c.distance});
+    Frame();
+    const RenderStats& st = host.statsLastFrame();
+    EXPECT_EQ(st.instancesDrawn, 1);
+    EXPECT_EQ(st.instancesCoarser, c.coarser);
+    EXPECT_EQ(st.trianglesDrawn, c.triangles);
+    EXPECT_EQ(At(width / 2, height / 2).r, 255);  // drawn either way
+  }
+}
+
 // With adaptQuality, frames that keep running long halve the multisampling; the offscreen
 // frame is remade with fewer samples and still draws and reads back.
 TEST(WindowQuality, LongFramesLowerMultisamplingAndTheFrameStillDraws) {

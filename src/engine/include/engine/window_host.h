@@ -53,6 +53,7 @@ struct RenderStats {
   int meshDrawCalls = 0;      // instanced mesh batches (opaque + transparent)
   int instancesDrawn = 0;     // mesh renderers drawn
   int instancesCulled = 0;    // mesh renderers outside the camera frustum
+  int instancesCoarser = 0;   // of the drawn ones, those drawn with their mesh's coarser stand-in
   int shadowsDrawn = 0;
   int outlinesDrawn = 0;      // outlined parts
   int particlesDrawn = 0;

@@ -151,11 +151,13 @@ void SceneRenderer::Shutdown() {
 
 void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, RenderStats& stats) {
   const auto& batches = registry.batches();
-  if (buckets_.size() < batches.size()) {
-    buckets_.resize(batches.size());
-    bucketDepth_.resize(batches.size());
-    bucketOffset_.resize(batches.size());
-    batchOrder_.resize(batches.size());
+  // Two buckets per batch: its mesh, and the mesh's coarser stand-in (Mesh::coarser).
+  const size_t bucketCount = batches.size() * 2;
+  if (buckets_.size() < bucketCount) {
+    buckets_.resize(bucketCount);
+    bucketDepth_.resize(bucketCount);
+    bucketOffset_.resize(bucketCount);
+    batchOrder_.resize(bucketCount);
   }
   for (int b : usedBatches_) {
     buckets_[static_cast<size_t>(b)].clear();
@@ -190,21 +192,30 @@ void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, Rend
       ++stats.instancesCulled;
       continue;
     }
-    auto& bucket = buckets_[static_cast<size_t>(b)];
-    if (bucket.empty()) usedBatches_.push_back(b);
-    Fill(bucket.emplace_back(), m, r->tint);
     const float depth = glm::distance(wb.center, eye_);
-    bucketDepth_[static_cast<size_t>(b)].push_back(depth);
-    // The batch's place in the draw order: the mean distance of its instances' far sides, so
+    const float radius = glm::length(wb.extents);
+    int id = b * 2;
+    if (const MeshLod& lod = mesh.coarser(); lod.mesh) {
+      const float pixels = radius * pixelsPerUnitAtOne_ / std::max(depth, camera.nearClip);
+      if (pixels < lod.belowPixels) {
+        ++id;
+        ++stats.instancesCoarser;
+      }
+    }
+    auto& bucket = buckets_[static_cast<size_t>(id)];
+    if (bucket.empty()) usedBatches_.push_back(id);
+    Fill(bucket.emplace_back(), m, r->tint);
+    bucketDepth_[static_cast<size_t>(id)].push_back(depth);
+    // The bucket's place in the draw order: the mean distance of its instances' far sides, so
     // small near things come first and the ground, water and mountains behind them last.
-    batchOrder_[static_cast<size_t>(b)] += depth + glm::length(wb.extents);
+    batchOrder_[static_cast<size_t>(id)] += depth + radius;
   }
 
   // Opaque instances near to far, so the depth test rejects what they hide before it is
   // shaded (most of a frame's cost on a CPU rasterizer); transparent ones far to near, so
   // overlapping ones blend in the right order.
   for (int b : usedBatches_) {
-    const bool transparent = batches[static_cast<size_t>(b)].material.transparent();
+    const bool transparent = batches[static_cast<size_t>(b / 2)].material.transparent();
     auto& bucket = buckets_[static_cast<size_t>(b)];
     const auto& depth = bucketDepth_[static_cast<size_t>(b)];
     batchOrder_[static_cast<size_t>(b)] /= static_cast<float>(bucket.size());
@@ -320,6 +331,7 @@ void SceneRenderer::Upload() {
 
 void SceneRenderer::Draw(RenderRegistry& registry, const Camera& camera, int width, int height, RenderStats& stats) {
   eye_ = camera.viewPosition();
+  pixelsPerUnitAtOne_ = camera.projectionMatrix()[1][1] * 0.5f * static_cast<float>(height);
   Collect(registry, camera, stats);
   Upload();
 
@@ -400,11 +412,11 @@ void SceneRenderer::SetFrameUniforms(RenderRegistry& registry, const Camera& cam
 void SceneRenderer::DrawBatches(RenderRegistry& registry, bool transparent, RenderStats& stats) {
   const auto& batches = registry.batches();
   for (int b : usedBatches_) {
-    const auto& batch = batches[static_cast<size_t>(b)];
+    const auto& batch = batches[static_cast<size_t>(b / 2)];
     const Material& mat = batch.material;
     if (mat.transparent() != transparent) continue;
     const auto& bucket = buckets_[static_cast<size_t>(b)];
-    const GpuMesh& gm = meshes_.Get(batch.mesh);
+    const GpuMesh& gm = meshes_.Get(b % 2 ? batch.mesh->coarser().mesh : batch.mesh);
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     SetInstancePointers(bucketOffset_[static_cast<size_t>(b)] * sizeof(InstanceData));

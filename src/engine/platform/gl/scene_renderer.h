@@ -1,6 +1,7 @@
 // SceneRenderer: draws a world's 3D scene from one camera into the bound framebuffer.
 //
-// Pass order: opaque batches (near to far) -> blob shadows -> outlines (two draws per
+// Instances whose mesh has a coarser stand-in (Mesh::coarser) draw it where they are small
+// on screen. Pass order: opaque batches (near to far) -> blob shadows -> outlines (two draws per
 // outlined object, its parts merged in world space) -> transparent
 // batches (far to near) -> particles. Each frame it walks the registry's dense lists once,
 // culls against the camera frustum, buckets instances by batch (mesh + material), sorts
@@ -95,7 +96,7 @@ class SceneRenderer {
   std::vector<std::vector<float>> bucketDepth_;      // distance of each bucketed instance from the eye
   std::vector<float> batchOrder_;                    // draw order key of each used batch (see Collect)
   std::vector<size_t> bucketOffset_;                 // first instance of each bucket in the buffer
-  std::vector<int> usedBatches_;
+  std::vector<int> usedBatches_;  // bucket ids: batch * 2, + 1 for the mesh's coarser stand-in
   std::vector<std::pair<float, uint32_t>> sortKeys_;
   std::vector<InstanceData> sortScratch_;
   std::vector<ShadowInstance> shadows_;
@@ -109,6 +110,7 @@ class SceneRenderer {
   GLuint outlineVao_ = 0, outlineVbo_ = 0, outlineIbo_ = 0;
   size_t outlineVboCapacity_ = 0, outlineIboCapacity_ = 0;
   Vec3 eye_{0};
+  float pixelsPerUnitAtOne_ = 1.f;  // screen pixels per world unit at one unit from the eye
 
 
   GpuMeshCache meshes_;
