@@ -5,7 +5,7 @@
 // Starts Xvfb with -displayfd, so the server picks a free display number itself (its lock
 // files make that safe between parallel starts) and writes it once it accepts connections;
 // no display number is guessed and no auth file is written (-nolisten tcp, local clients
-// only). DISPLAY is set for the command; when the command ends the server is stopped
+// only). DISPLAY is set for the command, and OWN_DISPLAY_SERVER_PID to the server's process; when the command ends the server is stopped
 // (SIGTERM, then SIGKILL after a grace period) and waited for. If this process dies first,
 // the kernel sends the server SIGTERM (PR_SET_PDEATHSIG), so no server outlives a test.
 //
@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   }
   if (log >= 0) close(log);
   setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+  setenv("OWN_DISPLAY_SERVER_PID", std::to_string(server).c_str(), 1);
 
   struct sigaction forward {};
   forward.sa_handler = Forward;

@@ -1,7 +1,10 @@
 // own_display, the runner that gives each window test process an X server of its own: the
 // command sees a working display, its exit status comes back, and the server is gone after.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,18 +19,19 @@ namespace fs = std::filesystem;
 struct Outcome {
   int status;
   std::string display;  // what the command saw in DISPLAY
+  int server = 0;       // and in OWN_DISPLAY_SERVER_PID
 };
 
-// Runs `own_display sh -c SCRIPT`; the script's DISPLAY is written to a file first.
+// Runs `own_display sh -c SCRIPT`; the script's DISPLAY and server pid go to a file first.
 Outcome RunUnderOwnDisplay(const std::string& script) {
   fs::path out = fs::temp_directory_path() / ("own_display_test_" + std::to_string(::getpid()));
   fs::remove(out);
-  std::string cmd = std::string("'") + OWN_DISPLAY_BINARY + "' sh -c 'echo \"$DISPLAY\" > " + out.string() + "; " +
+  std::string cmd = std::string("'") + OWN_DISPLAY_BINARY + "' sh -c 'echo \"$DISPLAY $OWN_DISPLAY_SERVER_PID\" > " + out.string() + "; " +
                     script + "' > /dev/null 2>&1";
   int raw = std::system(cmd.c_str());
   Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ""};
   std::ifstream in(out);
-  std::getline(in, r.display);
+  in >> r.display >> r.server;
   fs::remove(out);
   return r;
 }
@@ -49,8 +53,11 @@ TEST(OwnDisplay, PassesTheExitStatusBackAndStopsItsServer) {
     Outcome r = RunUnderOwnDisplay(c.script);
     EXPECT_EQ(r.status, c.status);
     ASSERT_EQ(r.display.rfind(':', 0), 0u) << "DISPLAY was '" << r.display << "'";
-    // The server's socket goes when it stops, before own_display returns.
-    EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + r.display.substr(1)));
+    // The server is stopped and reaped before own_display returns. (Not its socket: a
+    // parallel test's server may take the freed display number at once.)
+    ASSERT_GT(r.server, 0);
+    EXPECT_EQ(kill(r.server, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
   }
 }
 
