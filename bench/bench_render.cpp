@@ -1,29 +1,53 @@
 // The game's renderer against a bare instanced draw of the same cubes.
 //
+//   GameScene/L  the real game scene on level L (1 and the largest) at the window's size,
+//                the autoplayer mining: each frame is the bot's tick, the world step, the UI
+//                draw list and WindowHost::Render with the window's default settings
+//                (targets: level 1 >= 60 fps, the largest >= 30 fps on software GL)
+//   GameBare/L   as many unit cubes as level L has blocks, at the blocks' places and seen by
+//                the game's camera, in one glDrawElementsInstanced, present
 //   Renderer/N   N MeshRenderer blocks in a World, drawn by WindowHost::Render (registry walk,
 //                frustum culling, bucketing, instance upload, offscreen frame, blit, present)
 //   Bare/N       the same N cube matrices in one static instance buffer: one VAO, one
 //                glDrawElementsInstanced with the same shader program, present
 //
-// Both wait for the frame with glFinish, so the figures are whole frames. Run under a
-// virtual display with software GL:  xvfb-run -a ./bench_render
-// Ends with frame rates (fastest of the repetitions) and the renderer / bare ratio for each
-// N (target: >= 85 %).
+// Every frame waits with glFinish, so the figures are whole frames. Run under a virtual
+// display with software GL:  Xvfb :9 & DISPLAY=:9 LIBGL_ALWAYS_SOFTWARE=1 ./bench_render
+// (ORERUSH_GLES=1 runs it on an OpenGL ES 3.0 context, ORERUSH_BENCH_SHOTS=DIR saves the
+// game scene's last frames there). Ends with frame rates (fastest of the
+// repetitions) and the ratios: renderer / bare for each N (target: >= 85 %), and the game
+// scene against the bare draw of its blocks.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/packaged_files.h"
+#include "engine/pathfinding.h"
+#include "engine/physics.h"
+#include "engine/platform_services.h"
+#include "engine/random.h"
 #include "engine/render.h"
+#include "engine/store.h"
+#include "engine/ui_system.h"
 #include "engine/window_host.h"
 #include "engine/world.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_data.h"
+#include "game/core/game_session.h"
+#include "game/map/map_controller.h"
+#include "game/player/autoplayer.h"
+#include "game/scenes.h"
 #include "platform/gl/gl_shaders.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/gpu_resources.h"
@@ -32,18 +56,24 @@ namespace {
 
 using namespace engine;
 
-WindowHost& Host() {
+// One window at a time: the synthetic scenes draw without multisampling (the bare draw has
+// none either), the game scene with the window's default settings, as the program opens it.
+WindowHost& Host(bool gameDefaults = false) {
   static WindowHost host;
+  static bool openWithGameDefaults = false;
+  if (host.isOpen() && openWithGameDefaults != gameDefaults) host.Close();
   if (!host.isOpen()) {
     WindowConfig cfg;
     cfg.hidden = true;
     cfg.vsync = false;
-    cfg.msaaSamples = 0;  // the bare draw has none either
+    if (!gameDefaults) cfg.msaaSamples = 0;
+    cfg.gles = std::getenv("ORERUSH_GLES") != nullptr;
     std::string error;
     if (!host.Open(cfg, &error)) {
       std::fprintf(stderr, "bench_render: %s\n", error.c_str());
       std::exit(1);
     }
+    openWithGameDefaults = gameDefaults;
   }
   return host;
 }
@@ -98,6 +128,149 @@ Scene& SceneOf(int count) {
   return *slot;
 }
 
+
+// --- the game scene ----------------------------------------------------------------------
+
+constexpr float kFrame = 1.f / 60;
+
+// The game as the window program stands it up (store in memory, sound on the null device),
+// on the game scene with level `level` built and the autoplayer about to play.
+struct Game {
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::InMemory();
+  std::unique_ptr<AudioMixer> mixer = std::make_unique<AudioMixer>();
+  std::unique_ptr<NullAudioDevice> device = std::make_unique<NullAudioDevice>(*mixer);
+  std::unique_ptr<World> world;
+  std::unique_ptr<PackagedFiles> files;
+  std::unique_ptr<game::GameSession> session;
+  game::MapView* view = nullptr;
+  game::Autoplayer bot;
+  int level = 1;
+
+  explicit Game(int wanted) {
+    Random::InitState(1);
+    world = std::make_unique<World>();
+    PhysicsWorld::Get(*world);
+    world->AddSystem<Pathfinder>(*world);
+    world->AddSystem<UiSystem>(*world);
+    world->AddSystem<Input>(*world);
+    world->AddSystem<AudioSystem>(*world, *mixer, device.get());
+    std::string error;
+    auto shaper = CreateTextShaper("", &error);
+    if (!shaper) {
+      std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+      std::exit(1);
+    }
+    world->GetSystem<UiSystem>()->SetTextShaper(std::move(shaper));
+    files = std::make_unique<PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
+    session = std::make_unique<game::GameSession>(*world, *store, *files);
+    game::RegisterScenes(*world);
+    world->LoadScene(game::kGameSceneIndex);
+    for (int i = 0; i < 600 && game::GameData::Instantce().gmaeState != game::GmaeState::Start; ++i) {
+      files->WaitUntilPosted();
+      world->Step(kFrame);
+    }
+    view = game::MapModel::Instantce().mapView.Get();
+    const auto& levels = game::MapModel::Instantce().levelMapDatas;
+    level = wanted;
+    if (wanted <= 0) {  // the largest level
+      level = 1;
+      for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].width * levels[i].height > levels[level - 1].width * levels[level - 1].height)
+          level = static_cast<int>(i + 1);
+    }
+    if (level != 1) {
+      view->clearMap();
+      world->Step(kFrame);
+      // A player this far has upgraded: the pick and the weapon at their top rows.
+      game::GameData& data = game::GameData::Instantce();
+      data.level = level;
+      if (const game::DataManager* tables = game::DataManager::Instance.Get()) {
+        if (tables->miningPickUpgrade && !tables->miningPickUpgrade->miningPickUpgradeDatas.empty())
+          data.mining_pick_lv = static_cast<int>(tables->miningPickUpgrade->miningPickUpgradeDatas.size());
+        if (tables->weaponUpgrade && !tables->weaponUpgrade->weaponUpgradeDatas.empty())
+          data.weapon_lv = static_cast<int>(tables->weaponUpgrade->weaponUpgradeDatas.size());
+      }
+      view->BuildLevelNow(level);
+    }
+    // The start-up fade and the first digging, unrendered.
+    for (int i = 0; i < 4 * 60; ++i) Play();
+  }
+  ~Game() {
+    files.reset();
+    world.reset();
+    session.reset();
+    device.reset();
+    mixer.reset();
+  }
+  void Play() {
+    bot.Tick(*world, kFrame);
+    world->Step(kFrame);
+  }
+  void Frame(WindowHost& host) {
+    Play();
+    UiSystem& ui = *world->GetSystem<UiSystem>();
+    ui.SetScreenSize(host.drawableWidth(), host.drawableHeight());
+    const UiDrawList& list = ui.BuildDrawList();
+    host.Render(*world, &list, &ui.glyphAtlas(), &ui.sprites().texture());
+  }
+  // World matrices of the level's blocks (the children of the block container).
+  std::vector<Mat4> BlockMatrices() const {
+    std::vector<Mat4> out;
+    if (GameObject* box = view->blockBox.Get())
+      for (size_t i = 0; i < box->transform().childCount(); ++i) {
+        const Transform& t = *box->transform().GetChild(i);
+        if (t.gameObject().activeInHierarchy()) out.push_back(t.localToWorldMatrix());
+      }
+    return out;
+  }
+};
+
+// One game alive at a time (the session's singletons are per process); a benchmark of another
+// level replaces it, and the bare draw takes its blocks and camera from the same game.
+std::unique_ptr<Game>& LiveGame() {
+  static std::unique_ptr<Game> game;
+  return game;
+}
+void ReleaseGame() { LiveGame().reset(); }
+Game& GameOf(int level) {
+  std::unique_ptr<Game>& game = LiveGame();
+  static int made = 0;
+  if (!game || made != level) {
+    game.reset();
+    game = std::make_unique<Game>(level);
+    made = level;
+  }
+  return *game;
+}
+
+void BM_GameScene(benchmark::State& state) {
+  WindowHost& host = Host(true);
+  Game& g = GameOf(static_cast<int>(state.range(0)));
+  g.Frame(host);  // uploads meshes and sizes buffers
+  glFinish();
+  RenderStats sum;
+  for (auto _ : state) {
+    g.Frame(host);
+    glFinish();
+    const RenderStats& st = host.statsLastFrame();
+    sum.drawCalls += st.drawCalls;
+    sum.trianglesDrawn += st.trianglesDrawn;
+    sum.outlinesDrawn += st.outlinesDrawn;
+    sum.instancesCoarser += st.instancesCoarser;
+  }
+  // ORERUSH_BENCH_SHOTS=dir keeps the last frame of each level for a look by eye.
+  if (const char* dir = std::getenv("ORERUSH_BENCH_SHOTS"))
+    host.SaveScreenshot(std::string(dir) + "/game_level" + std::to_string(g.level) + ".png", nullptr);
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["level"] = g.level;
+  state.counters["blocks"] = double(g.BlockMatrices().size());
+  state.counters["drawCalls"] = double(sum.drawCalls) / n;
+  state.counters["triangles"] = double(sum.trianglesDrawn) / n;
+  state.counters["outlines"] = double(sum.outlinesDrawn) / n;
+  state.counters["coarser"] = double(sum.instancesCoarser) / n;
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_Renderer(benchmark::State& state) {
   WindowHost& host = Host();
   Scene& scene = SceneOf(static_cast<int>(state.range(0)));
@@ -113,11 +286,9 @@ void BM_Renderer(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Bare(benchmark::State& state) {
-  WindowHost& host = Host();
-  Scene& scene = SceneOf(static_cast<int>(state.range(0)));
-  Camera& cam = *Camera::Main(*scene.world);
-  const RenderSettings& s = GetRenderSettings(*scene.world);
+// One instanced draw of unit cubes with the given world matrices, straight into the window.
+void DrawBare(benchmark::State& state, WindowHost& host, const std::vector<Mat4>& matrices, const Mat4& vp,
+              const Vec3& eye, const RenderSettings& s) {
   auto mesh = Primitives::Box();
 
   std::string error;
@@ -126,9 +297,9 @@ void BM_Bare(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::vector<gl::InstanceData> instances(scene.matrices.size());
+  std::vector<gl::InstanceData> instances(matrices.size());
   for (size_t i = 0; i < instances.size(); ++i) {
-    std::memcpy(instances[i].model, &scene.matrices[i][0][0], 64);
+    std::memcpy(instances[i].model, &matrices[i][0][0], 64);
     for (int c = 0; c < 4; ++c) instances[i].tint[c] = 255;
   }
   std::vector<float> verts;
@@ -162,8 +333,6 @@ void BM_Bare(benchmark::State& state) {
   gl::SetInstancePointers(0);
 
   glUseProgram(program);
-  Mat4 vp = cam.viewProjectionMatrix();
-  Vec3 eye = cam.viewPosition();
   Vec3 toLight = glm::normalize(Vec3(-0.35f, 0.8f, -0.5f));
   const Material& m = BlockMaterial();
   auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
@@ -205,8 +374,32 @@ void BM_Bare(benchmark::State& state) {
   glDeleteProgram(program);
 }
 
+void BM_Bare(benchmark::State& state) {
+  WindowHost& host = Host();
+  Scene& scene = SceneOf(static_cast<int>(state.range(0)));
+  Camera& cam = *Camera::Main(*scene.world);
+  DrawBare(state, host, scene.matrices, cam.viewProjectionMatrix(), cam.viewPosition(), GetRenderSettings(*scene.world));
+}
+
+void BM_GameBare(benchmark::State& state) {
+  WindowHost& host = Host(true);
+  Game& g = GameOf(static_cast<int>(state.range(0)));
+  g.Frame(host);  // the camera's viewport at the window's size
+  Camera* cam = Camera::Main(*g.world);
+  if (!cam) {
+    state.SkipWithError("the game scene has no main camera");
+    return;
+  }
+  const std::vector<Mat4> blocks = g.BlockMatrices();
+  DrawBare(state, host, blocks, cam->viewProjectionMatrix(), cam->viewPosition(), GetRenderSettings(*g.world));
+  state.counters["blocks"] = double(blocks.size());
+}
+
 // Repetitions (interleaved, see main); the ratio uses each side's fastest repetition, which is the
 // least disturbed by other work on the machine (software GL shares the CPU with everything).
+// Level 0 stands for the largest level.
+BENCHMARK(BM_GameBare)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(BM_GameScene)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 BENCHMARK(BM_Bare)->Arg(10000)->Arg(40000)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(4);
 BENCHMARK(BM_Renderer)->Arg(10000)->Arg(40000)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(4);
 
@@ -245,7 +438,16 @@ int main(int argc, char** argv) {
     if (r == reporter.secondsPerFrame.end() || b == reporter.secondsPerFrame.end()) continue;
     std::printf("%6d   %12.1f   %8.1f   %14.1f %%\n", n, 1 / r->second, 1 / b->second, 100 * b->second / r->second);
   }
+  std::printf("\nlevel     game fps   bare fps   game / bare\n");
+  for (int level : {1, 0}) {
+    auto r = reporter.secondsPerFrame.find("BM_GameScene/" + std::to_string(level));
+    auto b = reporter.secondsPerFrame.find("BM_GameBare/" + std::to_string(level));
+    if (r == reporter.secondsPerFrame.end() || b == reporter.secondsPerFrame.end()) continue;
+    std::printf("%-7s   %8.1f   %8.1f   %10.1f %%\n", level ? "1" : "largest", 1 / r->second, 1 / b->second,
+                100 * b->second / r->second);
+  }
   Scenes().clear();
+  ReleaseGame();
   Host().Close();
   benchmark::Shutdown();
   return 0;

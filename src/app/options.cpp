@@ -118,6 +118,7 @@ constexpr Flag kFlags[] = {
     {"--channel", true, kGame, SetChannel},
     {"--bot", false, kGame, SetSwitch<&Options::bot>},
     {"--dev", false, kGame, SetSwitch<&Options::dev>},
+    {"--gles", false, kGame, SetSwitch<&Options::gles>},
     {"--record", true, kGame, SetText<&Options::recordPath>},
     {"--replay", true, kGame, SetText<&Options::replayPath>},
     {"--report", true, kGame, SetText<&Options::reportPath>},
@@ -128,7 +129,7 @@ constexpr Flag kFlags[] = {
 
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
+         "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev] [--gles]\n"
          "               [--record FILE | --replay FILE]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"

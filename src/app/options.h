@@ -25,6 +25,7 @@ struct Options {
   bool dev = false;                // --dev: developer keys and panels answer
   std::string recordPath;          // --record FILE: writes the run's input
   std::string replayPath;          // --replay FILE: feeds a recorded input instead of live input
+  bool gles = false;               // --gles: the window on an OpenGL ES 3.0 context (also settings.json "gles")
 };
 
 // Bounds of --seconds and --frames: some eleven days of game time, far beyond any soak run

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -15,6 +17,7 @@
 #include "engine/render.h"
 #include "engine/window_host.h"
 #include "engine/world.h"
+#include "platform/gl/frame_governor.h"
 
 namespace engine {
 namespace {
@@ -273,6 +276,69 @@ TEST_F(WindowTest, OutlinesShadowsAndParticlesDrawWithoutGlErrors) {
   Frame();
   EXPECT_EQ(Centroid({255, 0, 255}).z, 0);
   for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("[GL]"), std::string::npos) << line.text;
+}
+
+TEST_F(WindowTest, AMeshDrawsItsCoarserStandInWhereItIsSmallOnScreen) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  auto plain = Primitives::Box();                                        // 12 triangles
+  auto fine = Mesh::Create("fine box", [] {                              // the sphere's triangles,
+    const Mesh& s = *Primitives::Sphere(0.5f, 14, 10);                    // with a stand-in
+    return MeshData{s.positions(), s.normals(), s.uvs(), s.indices()};
+  }(), {plain, 40.f});
+  const int64_t fineTriangles = static_cast<int64_t>(fine->indexCount() / 3);
+  struct Case {
+    float distance;
+    int coarser;
+    int64_t triangles;
+  };
+  // A unit-sized mesh covers a radius of about 700 / distance pixels at this window's height.
+  const Case cases[] = {{4, 0, fineTriangles}, {60, 1, 12}};
+  MeshRenderer& r = AddBox({0, 0, 4}, Material::Unlit({1, 0, 0, 1}));
+  r.SetMesh(fine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    r.transform().SetPosition({0, 0, c.distance});
+    Frame();
+    const RenderStats& st = host.statsLastFrame();
+    EXPECT_EQ(st.instancesDrawn, 1);
+    EXPECT_EQ(st.instancesCoarser, c.coarser);
+    EXPECT_EQ(st.trianglesDrawn, c.triangles);
+    EXPECT_EQ(At(width / 2, height / 2).r, 255);  // drawn either way
+  }
+}
+
+// With adaptQuality, frames that keep running long halve the multisampling; the offscreen
+// frame is remade with fewer samples and still draws and reads back.
+TEST(WindowQuality, LongFramesLowerMultisamplingAndTheFrameStillDraws) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under own_display";
+  WindowHost host;
+  WindowConfig cfg;
+  cfg.hidden = true;
+  cfg.vsync = false;
+  cfg.msaaSamples = 4;
+  cfg.adaptQuality = true;
+  std::string error;
+  ASSERT_TRUE(host.Open(cfg, &error)) << error;
+  World world;
+  GetRenderSettings(world).fog = false;
+  GetRenderSettings(world).clearColor = {0, 0, 1, 1};
+  world.CreateObject("cam").AddComponent<Camera>().gameObject().SetTag("MainCamera");
+  host.Render(world, nullptr, nullptr, nullptr);
+  const int before = host.msaaSamples();
+  ASSERT_GT(before, 0) << "the driver offers no multisampling";
+  // A frame's time is from one present to the next: sleep past the long-frame mark.
+  const auto longFrame = std::chrono::duration<double>(gl::FrameGovernor::kLongFrameSeconds * 1.5);
+  for (int i = 0; i <= gl::FrameGovernor::kWindowFrames && host.msaaSamples() == before; ++i) {
+    std::this_thread::sleep_for(longFrame);
+    host.Render(world, nullptr, nullptr, nullptr);
+  }
+  host.Render(world, nullptr, nullptr, nullptr);
+  EXPECT_LT(host.msaaSamples(), before);
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host.ReadPixels(rgba, w, h));
+  EXPECT_EQ(rgba[2], 255);  // the clear colour, blue
+  EXPECT_EQ(rgba[0], 0);
 }
 
 }  // namespace

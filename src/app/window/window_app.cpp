@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -17,11 +18,22 @@
 #include "engine/window_host.h"
 #include "game/core/run_report.h"
 #include "game/player/autoplayer.h"
+#include "game/services/desktop_services.h"
 #include "game/ui/error_screen.h"
 
 namespace app {
 namespace {
 constexpr double kDefaultScreenshotSeconds = 3;
+
+// The window's keys of settings.json ("gles"), read with the services' strict reader so a
+// mistake there is the same one-line error as anywhere else in the file.
+bool ReadWindowSettings(const std::string& saveDir, engine::WindowConfig* config, std::string* error) {
+  game::DesktopServicesSetup setup;
+  const std::string path = (std::filesystem::path(saveDir) / game::kServicesSettingsFile).string();
+  if (!game::ReadServicesSettingsFile(path, &setup, error)) return false;
+  config->gles = setup.gles;
+  return true;
+}
 }  // namespace
 
 int RunWindow(const Options& given, const std::string& argv0) {
@@ -39,6 +51,12 @@ int RunWindow(const Options& given, const std::string& argv0) {
   }
   engine::WindowHost host;
   engine::WindowConfig config;
+  if (!ReadWindowSettings(SaveDirectory(options.saveDir), &config, &error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
+  }
+  config.gles = config.gles || options.gles;
+  config.adaptQuality = !screenshot;
   if (!host.Open(config, &error)) {
     std::fprintf(stderr, "orerush: cannot open the game window: %s\n", error.c_str());
     return 1;

@@ -67,9 +67,10 @@ std::vector<Vec3> AverageNormals(const MeshData& d) {
 
 }  // namespace
 
-std::shared_ptr<const Mesh> Mesh::Create(std::string name, MeshData data) {
+std::shared_ptr<const Mesh> Mesh::Create(std::string name, MeshData data, MeshLod coarser) {
   std::shared_ptr<Mesh> mesh(new Mesh());
   mesh->serial_ = NextSerial();
+  if (coarser.mesh && coarser.belowPixels > 0) mesh->coarser_ = std::move(coarser);
   if (std::string problem = Validate(data); !problem.empty()) {
     LogError("[Mesh] '" + name + "': " + problem + "; using an empty mesh");
     mesh->name_ = std::move(name);

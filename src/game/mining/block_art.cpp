@@ -57,6 +57,22 @@ Piece P(std::shared_ptr<const Mesh> mesh, Vec3 pos, Vec3 scale, Vec3 euler = Vec
   return Piece{std::move(mesh), Pose{pos, euler, scale}};
 }
 
+// Where a block's ore chunks are this small on screen (radius in pixels), a chunk's bevel is
+// two or three pixels wide and a plain box reads the same, with a quarter of the triangles.
+constexpr float kPlainOreBelowPixels = 28.f;
+
+// Ore chunks (gems) at the given poses, with a plain-box stand-in for far blocks.
+std::shared_ptr<const Mesh> Ore(const std::string& name, std::initializer_list<Pose> poses) {
+  MeshData fine, plain;
+  for (const Pose& p : poses) {
+    Append(fine, *Gem(), p);
+    Append(plain, *Primitives::Box(Vec3(1)), p);
+  }
+  return Mesh::Create(name, std::move(fine),
+                      {Mesh::Create(name + "_plain", std::move(plain)), kPlainOreBelowPixels});
+}
+Pose At(Vec3 pos, Vec3 scale, Vec3 euler) { return Pose{pos, euler, scale}; }
+
 BlockArt Build() {
   BlockArt art;
   art.body = Merge("block_body", {P(Primitives::BevelBox(Vec3(0.94f, 1.f, 0.94f), 0.1f), Vec3(0, 0.5f, 0), Vec3(1))});
@@ -65,26 +81,26 @@ BlockArt Build() {
   // Intact: a low cap of the block's rock with four ore chunks pushing out of it.
   art.topLooks.push_back(PieceMesh{{
       Merge("top_intact_rock", {P(Rock(101), Vec3(0, 0.02f, 0), Vec3(0.82f, 0.3f, 0.82f))}),
-      Merge("top_intact_ore", {P(Gem(), Vec3(-0.17f, 0.2f, 0.1f), Vec3(0.26f), Vec3(30, 25, 18)),
-                               P(Gem(), Vec3(0.16f, 0.24f, -0.08f), Vec3(0.3f), Vec3(12, 50, 35)),
-                               P(Gem(), Vec3(0.06f, 0.17f, 0.25f), Vec3(0.19f), Vec3(40, 10, 22)),
-                               P(Gem(), Vec3(-0.09f, 0.16f, -0.24f), Vec3(0.17f), Vec3(18, 70, 40))}),
+      Ore("top_intact_ore", {At(Vec3(-0.17f, 0.2f, 0.1f), Vec3(0.26f), Vec3(30, 25, 18)),
+                             At(Vec3(0.16f, 0.24f, -0.08f), Vec3(0.3f), Vec3(12, 50, 35)),
+                             At(Vec3(0.06f, 0.17f, 0.25f), Vec3(0.19f), Vec3(40, 10, 22)),
+                             At(Vec3(-0.09f, 0.16f, -0.24f), Vec3(0.17f), Vec3(18, 70, 40))}),
   }});
   // Cracked: the cap split in three, three smaller chunks.
   art.topLooks.push_back(PieceMesh{{
       Merge("top_cracked_rock", {P(Rock(111), Vec3(-0.2f, 0.02f, -0.16f), Vec3(0.42f, 0.26f, 0.38f)),
                                  P(Rock(112), Vec3(0.21f, 0.01f, -0.02f), Vec3(0.36f, 0.24f, 0.42f), Vec3(0, 35, 0)),
                                  P(Rock(113), Vec3(-0.1f, 0.0f, 0.24f), Vec3(0.34f, 0.2f, 0.3f), Vec3(0, 70, 0))}),
-      Merge("top_cracked_ore", {P(Gem(), Vec3(-0.2f, 0.17f, -0.14f), Vec3(0.2f), Vec3(35, 20, 25)),
-                                P(Gem(), Vec3(0.21f, 0.18f, 0.0f), Vec3(0.22f), Vec3(15, 55, 30)),
-                                P(Gem(), Vec3(0.1f, 0.12f, 0.26f), Vec3(0.14f), Vec3(45, 15, 10))}),
+      Ore("top_cracked_ore", {At(Vec3(-0.2f, 0.17f, -0.14f), Vec3(0.2f), Vec3(35, 20, 25)),
+                              At(Vec3(0.21f, 0.18f, 0.0f), Vec3(0.22f), Vec3(15, 55, 30)),
+                              At(Vec3(0.1f, 0.12f, 0.26f), Vec3(0.14f), Vec3(45, 15, 10))}),
   }});
   // Broken: two lumps of rubble, two chips of ore.
   art.topLooks.push_back(PieceMesh{{
       Merge("top_broken_rock", {P(Rock(121), Vec3(-0.16f, 0.0f, 0.08f), Vec3(0.36f, 0.18f, 0.34f)),
                                 P(Rock(122), Vec3(0.18f, -0.01f, -0.15f), Vec3(0.3f, 0.16f, 0.3f), Vec3(0, 40, 0))}),
-      Merge("top_broken_ore", {P(Gem(), Vec3(-0.15f, 0.12f, 0.08f), Vec3(0.17f), Vec3(45, 30, 20)),
-                               P(Gem(), Vec3(0.2f, 0.1f, -0.15f), Vec3(0.13f), Vec3(20, 60, 45))}),
+      Ore("top_broken_ore", {At(Vec3(-0.15f, 0.12f, 0.08f), Vec3(0.17f), Vec3(45, 30, 20)),
+                             At(Vec3(0.2f, 0.1f, -0.15f), Vec3(0.13f), Vec3(20, 60, 45))}),
   }});
   // Crumbled: scattered shards and a last chip.
   art.topLooks.push_back(PieceMesh{{
@@ -92,7 +108,7 @@ BlockArt Build() {
                                 P(Rock(132), Vec3(0.2f, -0.02f, -0.2f), Vec3(0.18f, 0.1f, 0.2f)),
                                 P(Rock(133), Vec3(0.22f, -0.02f, 0.2f), Vec3(0.22f, 0.12f, 0.18f)),
                                 P(Rock(134), Vec3(-0.18f, -0.02f, 0.22f), Vec3(0.18f, 0.1f, 0.18f))}),
-      Merge("top_rubble_ore", {P(Gem(), Vec3(0.02f, 0.07f, 0.02f), Vec3(0.15f), Vec3(30, 45, 35))}),
+      Ore("top_rubble_ore", {At(Vec3(0.02f, 0.07f, 0.02f), Vec3(0.15f), Vec3(30, 45, 35))}),
   }});
 
   art.oreNugget = Merge("ore_nugget", {P(Rock(201), Vec3(0), Vec3(0.2f, 0.17f, 0.2f)),

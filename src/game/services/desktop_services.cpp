@@ -85,6 +85,7 @@ const SettingsKey kSettingsKeys[] = {
      [](const Json& v, DesktopServicesSetup* s, std::string* e) { return ReadSwitch(v, &s->host.callsFail, e); }},
     {"login", [](const Json& v, DesktopServicesSetup* s, std::string* e) { return ReadSwitch(v, &s->host.autoLogin, e); }},
     {"dev", [](const Json& v, DesktopServicesSetup* s, std::string* e) { return ReadSwitch(v, &s->developer, e); }},
+    {"gles", [](const Json& v, DesktopServicesSetup* s, std::string* e) { return ReadSwitch(v, &s->gles, e); }},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 //   "native_calls_fail"  bool    every native call fails, as on a phone without the SDK
 //   "login"              bool    the stand-in reports an account login after its start
 //   "dev"                bool    developer keys and panels answer (default false)
+//   "gles"               bool    the window on an OpenGL ES 3.0 context (default false)
 // Every key is one line of the key table in desktop_services.cpp. --ads and --channel override
 // the file; --dev turns the developer keys on either way. Analytics events go to
 // analytics.jsonl beside it.
@@ -30,6 +31,7 @@ struct DesktopServicesSetup {
   ChannelType channel = ChannelType::NoAd;
   engine::DesktopServicesSettings host;
   bool developer = false;
+  bool gles = false;  // the window asks for an OpenGL ES 3.0 context (read by the window app)
 };
 
 inline constexpr const char* kServicesSettingsFile = "settings.json";

@@ -40,11 +40,18 @@ struct MeshData {
   std::vector<uint32_t> indices;  // triangles, three per face
 };
 
+// A simpler stand-in for a mesh where it is small on screen: the renderer draws `mesh`
+// instead where the full mesh's world bounds cover a radius of fewer than `belowPixels`.
+struct MeshLod {
+  std::shared_ptr<const class Mesh> mesh;
+  float belowPixels = 0;
+};
+
 class Mesh {
  public:
   // Validates `data` (sizes agree, indices in range, whole triangles). Bad data logs an error
-  // naming `name` and yields an empty mesh, which renders as nothing.
-  static std::shared_ptr<const Mesh> Create(std::string name, MeshData data);
+  // naming `name` and yields an empty mesh, which renders as nothing. `coarser` is optional.
+  static std::shared_ptr<const Mesh> Create(std::string name, MeshData data, MeshLod coarser = {});
 
   const std::string& name() const { return name_; }
   const std::vector<Vec3>& positions() const { return data_.positions; }
@@ -55,6 +62,7 @@ class Mesh {
   // stays closed at hard edges.
   const std::vector<Vec3>& outlineNormals() const { return outlineNormals_; }
   const Bounds& bounds() const { return bounds_; }
+  const MeshLod& coarser() const { return coarser_; }
   size_t vertexCount() const { return data_.positions.size(); }
   size_t indexCount() const { return data_.indices.size(); }
   bool empty() const { return data_.indices.empty(); }
@@ -70,6 +78,7 @@ class Mesh {
   MeshData data_;
   std::vector<Vec3> outlineNormals_;
   Bounds bounds_;
+  MeshLod coarser_;
   uint64_t serial_ = 0;
 };
 

@@ -37,7 +37,14 @@ struct WindowConfig {
   bool resizable = true;
   bool hidden = false;   // for tests and benchmarks: never shown, still renders
   bool vsync = true;
-  int msaaSamples = 4;   // multisampling of the scene and UI; 0 = off
+  // Multisampling of the scene and UI: 0 = off, kAutoSamples = by the renderer (4 on a GPU,
+  // off on a software rasterizer, where it costs more than the rest of the frame).
+  static constexpr int kAutoSamples = -1;
+  int msaaSamples = kAutoSamples;
+  bool gles = false;     // an OpenGL ES 3.0 context instead of desktop 3.3 core (phones: always)
+  // Halve the multisampling when frames keep running long (see platform/gl/frame_governor.h).
+  // Off for screenshots and tests, whose picture must not depend on the machine's speed.
+  bool adaptQuality = false;
 };
 
 // Counters of the last rendered frame.
@@ -46,6 +53,7 @@ struct RenderStats {
   int meshDrawCalls = 0;      // instanced mesh batches (opaque + transparent)
   int instancesDrawn = 0;     // mesh renderers drawn
   int instancesCulled = 0;    // mesh renderers outside the camera frustum
+  int instancesCoarser = 0;   // of the drawn ones, those drawn with their mesh's coarser stand-in
   int shadowsDrawn = 0;
   int outlinesDrawn = 0;      // outlined parts
   int particlesDrawn = 0;
@@ -60,8 +68,9 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Creates the window and a GL 3.3 core context (GLES 3.0 on phones). Returns false with a
-  // one-line reason in *error (no display, no GL 3.3, shader failure). Opening twice fails.
+  // Creates the window and a GL 3.3 core context, or an OpenGL ES 3.0 one with config.gles
+  // (always on phones), and logs which. Returns false with a one-line reason in *error (no
+  // display, no such context, shader failure). Opening twice fails.
   bool Open(const WindowConfig& config, std::string* error);
   // Destroys the context and the window; safe to call when closed. The destructor calls it.
   void Close();
@@ -95,6 +104,12 @@ class WindowHost {
 
   int drawCallsLastFrame() const;
   const RenderStats& statsLastFrame() const;
+
+  // What the open context is: "OpenGL ES 3.2 Mesa ... on llvmpipe ..." (also logged by Open).
+  const std::string& contextDescription() const;
+  bool isGles() const;               // the context is OpenGL ES
+  bool isSoftwareRenderer() const;   // the driver rasterizes on the CPU
+  int msaaSamples() const;           // samples in use (after kAutoSamples and the driver's limit)
 
   // For benchmarks and tools that draw with their own GL calls into the default
   // framebuffer: presents it (Render already presents its own frames).

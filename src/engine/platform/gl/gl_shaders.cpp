@@ -2,14 +2,14 @@
 // fog, round soft particles, radial blob shadows.
 #include "platform/gl/gl_shaders.h"
 
+#include <epoxy/gl.h>
+
 namespace engine::gl {
 
 const char* ShaderHeader() {
-#if defined(__ANDROID__) || defined(ORERUSH_GLES)
-  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
+  // Read from the current context, so one build runs on either kind.
+  if (!epoxy_is_desktop_gl()) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
   return "#version 330 core\n";
-#endif
 }
 
 // Fog factor shared by every lit program (pasted into each body so each stays one string).
@@ -21,6 +21,10 @@ const char* ShaderHeader() {
   "  return clamp((distance(world, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;\n" \
   "}\n"
 
+// Lighting is worked out per vertex: the meshes are low-poly with flat faces, where
+// per-vertex light is the same as per-pixel, and on a CPU rasterizer the fragment work is
+// most of the frame. Fog stays per pixel (a distance across a large ground or water quad is
+// not linear), from the interpolated offset to the eye.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,54 +35,55 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iTint;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
+uniform int uFlags;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+out vec3 vLight;  // what the base colour is multiplied by: 1 when unlit
+out vec3 vEye;    // from the eye to the vertex
 out vec4 vTint;
+out vec2 vUv;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  // Inverse-transpose of rotation * scale without an inverse: divide by the squared scales.
-  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = world.xyz;
+  vLight = vec3(1.0);
+  if ((uFlags & 1) == 0) {
+    // Inverse-transpose of rotation * scale without an inverse: divide by the squared scales.
+    vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+    vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+    float ndl = dot(n, uToLight);
+    // Mostly lambert, with a wrapped term so faces turned away keep some shape.
+    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
+    float diffuse = max(ndl, 0.0) * 0.8 + wrap * wrap * 0.2;
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+  }
+  vEye = world.xyz - uCameraPos;
   vUv = aUv;
   vTint = iTint;
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kMeshFragment = ORERUSH_FOG R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
+const char* const kMeshFragment = R"(
+in vec3 vLight;
+in vec3 vEye;
 in vec4 vTint;
+in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), enabled 0|1
 uniform int uFlags;
 uniform sampler2D uTexture;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor * vTint;
   if ((uFlags & 2) != 0) base *= texture(uTexture, vUv);
-  vec3 c = base.rgb;
-  if ((uFlags & 1) == 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = dot(n, uToLight);
-    // Mostly lambert, with a wrapped term so faces turned away keep some shape.
-    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
-    float diffuse = max(ndl, 0.0) * 0.8 + wrap * wrap * 0.2;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    c = base.rgb * (ambient + uLightColor * diffuse);
-  }
-  c += uEmissive;
-  if ((uFlags & 4) == 0) c = mix(c, uFogColor, FogFactor(vWorld));
-  fragColor = vec4(c, base.a);
+  vec3 c = base.rgb * vLight + uEmissive;
+  float fog = (uFlags & 4) == 0 ? clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z : 0.0;
+  fragColor = vec4(mix(c, uFogColor, fog), base.a);
 }
 )";
 

@@ -8,6 +8,7 @@
 
 namespace engine::gl {
 
+// The #version line and precisions for the current context (desktop 3.3 core or ES 3.0).
 const char* ShaderHeader();
 
 extern const char* const kMeshVertex;

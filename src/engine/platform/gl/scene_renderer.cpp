@@ -109,6 +109,28 @@ bool SceneRenderer::Init(std::string* error) {
               offsetof(ShadowInstance, alpha));
   makeQuadVao(particleVao_, particleBuffer_, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
               offsetof(ParticleInstance, color));
+
+  // Merged outline vertices: the mesh layout (position, normal, uv, outline normal) with the
+  // instance attributes of one identity instance.
+  glGenBuffers(1, &outlineVbo_);
+  glGenBuffers(1, &outlineIbo_);
+  glGenVertexArrays(1, &outlineVao_);
+  glBindVertexArray(outlineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+  constexpr GLsizei stride = kOutlineVertexFloats * sizeof(float);
+  const GLint sizes[4] = {3, 3, 2, 3};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+  }
+  for (GLuint a = 4; a <= 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, outlineIbo_);
+  glBindVertexArray(0);
   return CheckErrors("scene renderer set-up");
 }
 
@@ -117,22 +139,31 @@ void SceneRenderer::Shutdown() {
   textures_.Clear();
   for (GLuint* p : {&meshProgram_, &outlineProgram_, &shadowProgram_, &particleProgram_})
     if (*p) glDeleteProgram(std::exchange(*p, 0));
-  for (GLuint* b : {&instanceBuffer_, &shadowBuffer_, &particleBuffer_, &quadBuffer_, &quadIndices_})
+  for (GLuint* b : {&instanceBuffer_, &shadowBuffer_, &particleBuffer_, &quadBuffer_, &quadIndices_, &outlineVbo_,
+                    &outlineIbo_})
     if (*b) glDeleteBuffers(1, b), *b = 0;
-  for (GLuint* v : {&shadowVao_, &particleVao_})
+  for (GLuint* v : {&shadowVao_, &particleVao_, &outlineVao_})
     if (*v) glDeleteVertexArrays(1, v), *v = 0;
-  instanceCapacity_ = shadowCapacity_ = particleCapacity_ = 0;
+  instanceCapacity_ = shadowCapacity_ = particleCapacity_ = outlineVboCapacity_ = outlineIboCapacity_ = 0;
 }
 
 // --- collection ------------------------------------------------------------
 
 void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, RenderStats& stats) {
   const auto& batches = registry.batches();
-  if (buckets_.size() < batches.size()) {
-    buckets_.resize(batches.size());
-    bucketOffset_.resize(batches.size());
+  // Two buckets per batch: its mesh, and the mesh's coarser stand-in (Mesh::coarser).
+  const size_t bucketCount = batches.size() * 2;
+  if (buckets_.size() < bucketCount) {
+    buckets_.resize(bucketCount);
+    bucketDepth_.resize(bucketCount);
+    bucketOffset_.resize(bucketCount);
+    batchOrder_.resize(bucketCount);
   }
-  for (int b : usedBatches_) buckets_[static_cast<size_t>(b)].clear();
+  for (int b : usedBatches_) {
+    buckets_[static_cast<size_t>(b)].clear();
+    bucketDepth_[static_cast<size_t>(b)].clear();
+    batchOrder_[static_cast<size_t>(b)] = 0;
+  }
   usedBatches_.clear();
   shadows_.clear();
 
@@ -161,41 +192,71 @@ void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, Rend
       ++stats.instancesCulled;
       continue;
     }
-    auto& bucket = buckets_[static_cast<size_t>(b)];
-    if (bucket.empty()) usedBatches_.push_back(b);
+    const float depth = glm::distance(wb.center, eye_);
+    const float radius = glm::length(wb.extents);
+    int id = b * 2;
+    if (const MeshLod& lod = mesh.coarser(); lod.mesh) {
+      const float pixels = radius * pixelsPerUnitAtOne_ / std::max(depth, camera.nearClip);
+      if (pixels < lod.belowPixels) {
+        ++id;
+        ++stats.instancesCoarser;
+      }
+    }
+    auto& bucket = buckets_[static_cast<size_t>(id)];
+    if (bucket.empty()) usedBatches_.push_back(id);
     Fill(bucket.emplace_back(), m, r->tint);
+    bucketDepth_[static_cast<size_t>(id)].push_back(depth);
+    // The bucket's place in the draw order: the mean distance of its instances' far sides, so
+    // small near things come first and the ground, water and mountains behind them last.
+    batchOrder_[static_cast<size_t>(id)] += depth + radius;
   }
 
-  // Transparent instances far to near, so overlapping ones blend in the right order.
+  // Opaque instances near to far, so the depth test rejects what they hide before it is
+  // shaded (most of a frame's cost on a CPU rasterizer); transparent ones far to near, so
+  // overlapping ones blend in the right order.
   for (int b : usedBatches_) {
-    if (!batches[static_cast<size_t>(b)].material.transparent()) continue;
+    const bool transparent = batches[static_cast<size_t>(b / 2)].material.transparent();
     auto& bucket = buckets_[static_cast<size_t>(b)];
+    const auto& depth = bucketDepth_[static_cast<size_t>(b)];
+    batchOrder_[static_cast<size_t>(b)] /= static_cast<float>(bucket.size());
+    if (transparent) batchOrder_[static_cast<size_t>(b)] = -batchOrder_[static_cast<size_t>(b)];
+    if (bucket.size() < 2) continue;
     sortKeys_.clear();
-    for (uint32_t i = 0; i < bucket.size(); ++i) {
-      Vec3 p(bucket[i].model[12], bucket[i].model[13], bucket[i].model[14]);
-      Vec3 d = p - eye_;
-      sortKeys_.push_back({glm::dot(d, d), i});
-    }
-    std::sort(sortKeys_.begin(), sortKeys_.end(), [](const auto& a, const auto& c) { return a.first > c.first; });
+    for (uint32_t i = 0; i < bucket.size(); ++i) sortKeys_.push_back({transparent ? -depth[i] : depth[i], i});
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
     sortScratch_.clear();
     for (auto& k : sortKeys_) sortScratch_.push_back(bucket[k.second]);
     bucket.swap(sortScratch_);
   }
+  std::sort(usedBatches_.begin(), usedBatches_.end(), [this](int a, int c) {
+    return batchOrder_[static_cast<size_t>(a)] < batchOrder_[static_cast<size_t>(c)];
+  });
 
-  // Outlines: the parts under each outlined object, in style order.
-  outlineInstances_.clear();
-  outlineDraws_.clear();
+  // Outlines: the parts under each outlined object, moved into world space and merged into
+  // one vertex list, so each style is two draws however many parts its model has.
+  outlineVertices_.clear();
+  outlineIndices_.clear();
   outlineStyles_.clear();
   for (Outline* o : registry.outlines()) {
     partScratch_.clear();
     o->gameObject().GetComponentsInChildren<MeshRenderer>(partScratch_);
-    int style = static_cast<int>(outlineStyles_.size());
-    outlineStyles_.push_back({o->color, o->width});
+    OutlineStyle style{o->color, o->width, outlineIndices_.size(), 0, 0};
     for (MeshRenderer* p : partScratch_) {
       if (!p->visible || !p->isActiveAndEnabled() || !p->mesh() || p->mesh()->empty()) continue;
-      Fill(outlineInstances_.emplace_back(), p->transform().localToWorldMatrix(), Color{});
-      outlineDraws_.push_back({p, outlineInstances_.size() - 1, style});
+      const Mesh& mesh = *p->mesh();
+      const Mat4& m = p->transform().localToWorldMatrix();
+      const glm::mat3 turn(m);
+      const uint32_t base = static_cast<uint32_t>(outlineVertices_.size() / kOutlineVertexFloats);
+      for (size_t v = 0; v < mesh.vertexCount(); ++v) {
+        const Vec3 w = Vec3(m * Vec4(mesh.positions()[v], 1.f));
+        const Vec3 n = turn * mesh.outlineNormals()[v];
+        outlineVertices_.insert(outlineVertices_.end(), {w.x, w.y, w.z, 0, 0, 0, 0, 0, n.x, n.y, n.z});
+      }
+      for (uint32_t i : mesh.indices()) outlineIndices_.push_back(base + i);
+      ++style.parts;
     }
+    style.indexCount = outlineIndices_.size() - style.firstIndex;
+    if (style.indexCount > 0) outlineStyles_.push_back(style);
   }
 
   // Particles: alpha-blended systems first, then additive ones.
@@ -227,7 +288,7 @@ void SceneRenderer::Upload() {
     total += buckets_[static_cast<size_t>(b)].size();
   }
   outlineBase_ = total;
-  total += outlineInstances_.size();
+  if (!outlineStyles_.empty()) ++total;  // the merged outline vertices are already in world space
   if (total > 0) {
     Grow(instanceBuffer_, instanceCapacity_, total * sizeof(InstanceData));
     for (int b : usedBatches_) {
@@ -235,10 +296,24 @@ void SceneRenderer::Upload() {
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bucketOffset_[static_cast<size_t>(b)] * sizeof(InstanceData)),
                       static_cast<GLsizeiptr>(bucket.size() * sizeof(InstanceData)), bucket.data());
     }
-    if (!outlineInstances_.empty())
+    if (!outlineStyles_.empty()) {
+      InstanceData identity;
+      Fill(identity, Mat4(1.f), Color{1, 1, 1, 1});
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(outlineBase_ * sizeof(InstanceData)),
-                      static_cast<GLsizeiptr>(outlineInstances_.size() * sizeof(InstanceData)),
-                      outlineInstances_.data());
+                      static_cast<GLsizeiptr>(sizeof(InstanceData)), &identity);
+    }
+  }
+  if (!outlineStyles_.empty()) {
+    Grow(outlineVbo_, outlineVboCapacity_, outlineVertices_.size() * sizeof(float));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(outlineVertices_.size() * sizeof(float)),
+                    outlineVertices_.data());
+    // The element buffer is the VAO's: bind the VAO to replace it.
+    glBindVertexArray(outlineVao_);
+    const size_t bytes = outlineIndices_.size() * sizeof(uint32_t);
+    if (bytes > outlineIboCapacity_) outlineIboCapacity_ = std::max(bytes + bytes / 2, size_t(4096));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(outlineIboCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), outlineIndices_.data());
+    glBindVertexArray(0);
   }
   if (!shadows_.empty()) {
     Grow(shadowBuffer_, shadowCapacity_, shadows_.size() * sizeof(ShadowInstance));
@@ -256,6 +331,7 @@ void SceneRenderer::Upload() {
 
 void SceneRenderer::Draw(RenderRegistry& registry, const Camera& camera, int width, int height, RenderStats& stats) {
   eye_ = camera.viewPosition();
+  pixelsPerUnitAtOne_ = camera.projectionMatrix()[1][1] * 0.5f * static_cast<float>(height);
   Collect(registry, camera, stats);
   Upload();
 
@@ -271,7 +347,7 @@ void SceneRenderer::Draw(RenderRegistry& registry, const Camera& camera, int wid
   glUseProgram(meshProgram_);
   DrawBatches(registry, false, stats);
   DrawShadows(stats);
-  if (!outlineDraws_.empty()) DrawOutlines(width, height, stats);
+  if (!outlineStyles_.empty()) DrawOutlines(width, height, stats);
   glUseProgram(meshProgram_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -336,11 +412,11 @@ void SceneRenderer::SetFrameUniforms(RenderRegistry& registry, const Camera& cam
 void SceneRenderer::DrawBatches(RenderRegistry& registry, bool transparent, RenderStats& stats) {
   const auto& batches = registry.batches();
   for (int b : usedBatches_) {
-    const auto& batch = batches[static_cast<size_t>(b)];
+    const auto& batch = batches[static_cast<size_t>(b / 2)];
     const Material& mat = batch.material;
     if (mat.transparent() != transparent) continue;
     const auto& bucket = buckets_[static_cast<size_t>(b)];
-    const GpuMesh& gm = meshes_.Get(batch.mesh);
+    const GpuMesh& gm = meshes_.Get(b % 2 ? batch.mesh->coarser().mesh : batch.mesh);
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     SetInstancePointers(bucketOffset_[static_cast<size_t>(b)] * sizeof(InstanceData));
@@ -394,13 +470,13 @@ void SceneRenderer::DrawOutlines(int width, int height, RenderStats& stats) {
   glStencilMask(0xff);
   glClear(GL_STENCIL_BUFFER_BIT);
   glDepthMask(GL_FALSE);
-  size_t i = 0;
-  while (i < outlineDraws_.size()) {
-    int style = outlineDraws_[i].outline;
-    size_t end = i;
-    while (end < outlineDraws_.size() && outlineDraws_[end].outline == style) ++end;
-    const OutlineStyle& os = outlineStyles_[static_cast<size_t>(style)];
-    GLint ref = style % 255 + 1;
+  glBindVertexArray(outlineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  SetInstancePointers(outlineBase_ * sizeof(InstanceData));
+  for (size_t style = 0; style < outlineStyles_.size(); ++style) {
+    const OutlineStyle& os = outlineStyles_[style];
+    GLint ref = static_cast<GLint>(style % 255 + 1);
+    const void* first = reinterpret_cast<const void*>(os.firstIndex * sizeof(uint32_t));
     // Pass 1: the model's whole silhouette into the stencil. Pass 2: the widened hull
     // where the stencil is not set, so only the rim outside the model shows.
     for (int pass = 0; pass < 2; ++pass) {
@@ -418,17 +494,10 @@ void SceneRenderer::DrawOutlines(int width, int height, RenderStats& stats) {
         glUniform1f(outlineU_.width, os.width);
         glUniform4f(outlineU_.color, os.color.r, os.color.g, os.color.b, os.color.a);
       }
-      for (size_t k = i; k < end; ++k) {
-        const GpuMesh& gm = meshes_.Get(outlineDraws_[k].part->mesh());
-        glBindVertexArray(gm.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        SetInstancePointers((outlineBase_ + outlineDraws_[k].instance) * sizeof(InstanceData));
-        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-        ++stats.drawCalls;
-      }
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(os.indexCount), GL_UNSIGNED_INT, first, 1);
+      ++stats.drawCalls;
     }
-    stats.outlinesDrawn += static_cast<int>(end - i);
-    i = end;
+    stats.outlinesDrawn += os.parts;
   }
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_DEPTH_TEST);

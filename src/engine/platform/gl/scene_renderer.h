@@ -1,9 +1,12 @@
 // SceneRenderer: draws a world's 3D scene from one camera into the bound framebuffer.
 //
-// Pass order: opaque batches -> blob shadows -> outlines -> transparent batches ->
-// particles. Each frame it walks the registry's dense lists once, culls against the
-// camera frustum, buckets instances by batch (mesh + material) and uploads them into one
-// instance buffer; every batch is one glDrawElementsInstanced. Buffers are reused, so a
+// Instances whose mesh has a coarser stand-in (Mesh::coarser) draw it where they are small
+// on screen. Pass order: opaque batches (near to far) -> blob shadows -> outlines (two draws per
+// outlined object, its parts merged in world space) -> transparent
+// batches (far to near) -> particles. Each frame it walks the registry's dense lists once,
+// culls against the camera frustum, buckets instances by batch (mesh + material), sorts
+// them by distance and uploads them into one instance buffer; every batch is one
+// glDrawElementsInstanced. Buffers are reused, so a
 // steady frame allocates nothing on the heap.
 #pragma once
 
@@ -34,6 +37,7 @@ class SceneRenderer {
 
   bool Init(std::string* error);
   void Shutdown();
+
   // The framebuffer is bound, cleared and its viewport set; adds to `stats`.
   void Draw(RenderRegistry& registry, const Camera& camera, int width, int height, RenderStats& stats);
 
@@ -46,15 +50,14 @@ class SceneRenderer {
     float posSize[4];
     uint8_t color[4];
   };
-  struct OutlineDraw {
-    const MeshRenderer* part;
-    size_t instance;  // index into the instance buffer
-    int outline;      // index into outlineStyles_
-  };
+  // One outlined object: its parts' triangles in the merged outline vertex list.
   struct OutlineStyle {
     Color color;
     float width;
+    size_t firstIndex, indexCount;
+    int parts;
   };
+  static constexpr int kOutlineVertexFloats = 11;  // the GPU mesh layout
   // Uniform locations, looked up once per program.
   struct MeshUniforms {
     GLint viewProj, color, emissive, flags, texture, toLight, lightColor, ambientSky, ambientGround, cameraPos,
@@ -90,19 +93,25 @@ class SceneRenderer {
 
   // Per-frame lists, reused.
   std::vector<std::vector<InstanceData>> buckets_;  // by batch number
+  std::vector<std::vector<float>> bucketDepth_;      // distance of each bucketed instance from the eye
+  std::vector<float> batchOrder_;                    // draw order key of each used batch (see Collect)
   std::vector<size_t> bucketOffset_;                 // first instance of each bucket in the buffer
-  std::vector<int> usedBatches_;
+  std::vector<int> usedBatches_;  // bucket ids: batch * 2, + 1 for the mesh's coarser stand-in
   std::vector<std::pair<float, uint32_t>> sortKeys_;
   std::vector<InstanceData> sortScratch_;
   std::vector<ShadowInstance> shadows_;
   std::vector<ParticleInstance> particles_;
   size_t alphaParticles_ = 0;
-  std::vector<InstanceData> outlineInstances_;
-  std::vector<OutlineDraw> outlineDraws_;
+  std::vector<float> outlineVertices_;  // world space, kOutlineVertexFloats each
+  std::vector<uint32_t> outlineIndices_;
   std::vector<OutlineStyle> outlineStyles_;
   std::vector<MeshRenderer*> partScratch_;
-  size_t outlineBase_ = 0;  // first outline instance in the instance buffer
+  size_t outlineBase_ = 0;  // the identity instance of the outline draws in the instance buffer
+  GLuint outlineVao_ = 0, outlineVbo_ = 0, outlineIbo_ = 0;
+  size_t outlineVboCapacity_ = 0, outlineIboCapacity_ = 0;
   Vec3 eye_{0};
+  float pixelsPerUnitAtOne_ = 1.f;  // screen pixels per world unit at one unit from the eye
+
 
   GpuMeshCache meshes_;
   GpuTextureCache textures_;

@@ -15,10 +15,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <optional>
 
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "platform/gl/frame_governor.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/scene_renderer.h"
 #include "platform/gl/ui_renderer.h"
@@ -94,6 +98,11 @@ struct WindowHost::Impl {
   int windowW = 0, windowH = 0, drawW = 0, drawH = 0;
   bool minimized = false, focused = true, background = false, quit = false;
   bool hasFrame = false;
+  bool gles = false, software = false;
+  int wantSamples = 0;
+  std::optional<gl::FrameGovernor> governor;
+  std::optional<std::chrono::steady_clock::time_point> lastPresent;
+  std::string description;
   Framebuffers fb;
   gl::SceneRenderer scene;
   gl::UiRenderer ui;
@@ -128,14 +137,14 @@ bool WindowHost::Open(const WindowConfig& config, std::string* error) {
   m.config = config;
   m.minimized = m.background = m.quit = m.hasFrame = false;
   m.focused = true;
-#if defined(__ANDROID__) || defined(ORERUSH_GLES)
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#if defined(__ANDROID__)
+  const bool wantGles = true;
 #else
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  const bool wantGles = config.gles;
 #endif
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, wantGles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, wantGles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Depth and stencil in the window too, for tools that draw straight into it.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -148,10 +157,33 @@ bool WindowHost::Open(const WindowConfig& config, std::string* error) {
                               std::max(config.width, 1), std::max(config.height, 1), flags);
   if (!m.window) return fail(std::string("cannot create the window: ") + SDL_GetError());
   m.context = SDL_GL_CreateContext(m.window);
-  if (!m.context) return fail(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+  if (!m.context)
+    return fail(std::string("cannot create an ") + (wantGles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                " context: " + SDL_GetError());
   SDL_GL_MakeCurrent(m.window, m.context);
+  m.gles = !epoxy_is_desktop_gl();
+  if (m.gles != wantGles) return fail(std::string("asked for ") + (wantGles ? "OpenGL ES" : "desktop OpenGL") +
+                                      " but the driver made another kind of context");
   if (epoxy_gl_version() < 30) return fail("OpenGL 3.3 (or ES 3.0) is required");
   SetVsync(config.vsync);
+
+  auto text = [](GLenum name) {
+    const GLubyte* t = glGetString(name);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("?");
+  };
+  const std::string version = text(GL_VERSION), renderer = text(GL_RENDERER);
+  std::string lower = renderer;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  m.software = lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+               lower.find("software") != std::string::npos;
+  // ES version strings already start with "OpenGL ES".
+  m.description = (m.gles ? "" : "OpenGL ") + version + " on " + renderer;
+  m.wantSamples = config.msaaSamples >= 0 ? config.msaaSamples : (m.software ? 0 : 4);
+  Log("[Window] " + m.description + (m.software ? " (software)" : "") + ", " + std::to_string(m.wantSamples) +
+      "x multisampling");
+  m.governor.reset();
+  m.lastPresent.reset();
+  if (config.adaptQuality) m.governor.emplace(m.wantSamples);
 
   std::string why;
   if (!m.scene.Init(&why) || !m.ui.Init(&why)) return fail("renderer set-up failed: " + why);
@@ -240,6 +272,10 @@ int WindowHost::drawableHeight() const { return impl_->drawH; }
 float WindowHost::pixelScale() const { return impl_->windowW > 0 ? float(impl_->drawW) / float(impl_->windowW) : 1.f; }
 int WindowHost::drawCallsLastFrame() const { return impl_->stats.drawCalls; }
 const RenderStats& WindowHost::statsLastFrame() const { return impl_->stats; }
+const std::string& WindowHost::contextDescription() const { return impl_->description; }
+bool WindowHost::isGles() const { return impl_->gles; }
+bool WindowHost::isSoftwareRenderer() const { return impl_->software; }
+int WindowHost::msaaSamples() const { return impl_->fb.sceneFbo ? impl_->fb.samples : impl_->wantSamples; }
 
 void WindowHost::SetVsync(bool on) {
   if (!impl_->context) return;
@@ -257,7 +293,8 @@ void WindowHost::Render(World& world, const UiDrawList* ui, const TextureImage* 
   m.RefreshSizes();
   const int w = m.drawW, h = m.drawH;
   if (w <= 0 || h <= 0 || m.minimized) return;
-  if (!m.fb.Ensure(w, h, m.config.msaaSamples)) return;
+  if (m.fb.sceneFbo && m.wantSamples < m.fb.samples) m.fb.Release();  // the governor lowered them
+  if (!m.fb.Ensure(w, h, m.wantSamples)) return;
 
   static const RenderSettings kDefaults;
   RenderRegistry* registry = RenderRegistry::Find(world);
@@ -268,7 +305,10 @@ void WindowHost::Render(World& world, const UiDrawList* ui, const TextureImage* 
   glDepthMask(GL_TRUE);
   glStencilMask(0xff);
   glClearColor(clear.r, clear.g, clear.b, 1.f);
-  glClearDepth(1.0);
+  if (m.gles)
+    glClearDepthf(1.f);
+  else
+    glClearDepth(1.0);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
@@ -292,6 +332,18 @@ void WindowHost::Render(World& world, const UiDrawList* ui, const TextureImage* 
   gl::CheckErrors("a frame");
 #endif
   SDL_GL_SwapWindow(m.window);
+  if (m.governor) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m.lastPresent) {
+      const int samples = m.governor->Frame(std::chrono::duration<double>(now - *m.lastPresent).count());
+      if (samples != m.wantSamples) {
+        Log("[Window] frames run long: multisampling " + std::to_string(m.wantSamples) + "x -> " +
+            std::to_string(samples) + "x");
+        m.wantSamples = samples;
+      }
+    }
+    m.lastPresent = now;
+  }
 }
 
 bool WindowHost::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
