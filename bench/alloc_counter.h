@@ -143,7 +143,7 @@ std::string Symbolise(void* address) {
   return out;
 }
 
-void PrintTraces(uint64_t frames) {
+void PrintTraces(uint64_t frames, const char* what = "frames") {
   if (!gTraces || gTraceCount == 0) return;
   // Group by the stack below the counting wrappers (the first two frames are Record/Allocate).
   std::map<std::vector<void*>, std::pair<size_t, size_t>> stacks;  // stack -> (count, bytes)
@@ -156,8 +156,8 @@ void PrintTraces(uint64_t frames) {
   }
   std::vector<std::pair<std::vector<void*>, std::pair<size_t, size_t>>> sorted(stacks.begin(), stacks.end());
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
-  std::fprintf(stderr, "\n%zu allocations traced over %llu frames, %zu distinct stacks\n", gTraceCount,
-               static_cast<unsigned long long>(frames), sorted.size());
+  std::fprintf(stderr, "\n%zu allocations traced over %llu %s, %zu distinct stacks\n", gTraceCount,
+               static_cast<unsigned long long>(frames), what, sorted.size());
   std::map<void*, std::string> names;
   int shown = 0;
   for (const auto& [stack, stat] : sorted) {

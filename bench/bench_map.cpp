@@ -12,10 +12,12 @@
 //                          nodes_per_ms = nodes closed per millisecond (target >= 10,000)
 //   MapClearLargestLevel   clearMap of the same level (for the record: the build's partner)
 //
-// The build cases count heap allocations per build (allocs); see alloc_counter.h.
+// The build cases count heap allocations per build (allocs); with ORERUSH_ALLOC_TRACE=1 the
+// cold build also prints the call stacks of its allocations (see alloc_counter.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -94,6 +96,9 @@ void MapBuildLargestLevel(benchmark::State& state) {
 }
 
 void MapColdBuildLargestLevel(benchmark::State& state) {
+  const bool trace = std::getenv("ORERUSH_ALLOC_TRACE") != nullptr;
+  if (trace && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
+  gTraceCount = 0;
   uint64_t allocs = 0;
   double firstFrameMs = 0, firstBuildMs = 0;
   int level = 0, blocks = 0;
@@ -106,9 +111,11 @@ void MapColdBuildLargestLevel(benchmark::State& state) {
     }
     state.ResumeTiming();
     const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+    gTraceOn = trace;
     const auto t0 = std::chrono::steady_clock::now();
     g->view->BuildLevelNow(g->largest);
     const auto t1 = std::chrono::steady_clock::now();
+    gTraceOn = false;
     allocs += gAllocations.load(std::memory_order_relaxed) - a0;
     state.PauseTiming();
     if (firstBuildMs == 0) firstBuildMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -127,6 +134,7 @@ void MapColdBuildLargestLevel(benchmark::State& state) {
   state.counters["first_frame_ms"] = firstFrameMs / n;
   // The very first build of the process (the block art and the object table are made then).
   state.counters["first_build_ms"] = firstBuildMs;
+  if (trace) PrintTraces(static_cast<uint64_t>(state.iterations()), "builds");
 }
 
 void MapClearLargestLevel(benchmark::State& state) {

@@ -434,7 +434,10 @@ void World::BeginConstruction() { ++constructionDepth_; }
 void World::EndConstruction() {
   if (--constructionDepth_ > 0) return;
   // Awake/OnEnable the new objects in creation order, parents before their children.
-  std::vector<WeakRef<GameObject>> built;
+  // The handle list is kept for its capacity; a hook that builds more while it is in use
+  // finds it taken and makes its own.
+  std::vector<WeakRef<GameObject>> built = std::move(builtScratch_);
+  built.clear();
   built.reserve(constructed_.size());
   for (GameObject* o : constructed_) built.emplace_back(o);
   constructed_.clear();
@@ -452,6 +455,7 @@ void World::EndConstruction() {
       if (c.enabled_ && !c.enabledCalled_) EnableComponent(c);
     }
   }
+  if (built.capacity() > builtScratch_.capacity()) builtScratch_ = std::move(built);
 }
 
 GameObject& World::Instantiate(std::string_view templateName, Transform* parent) {

@@ -167,6 +167,7 @@ class World {
   // tell whether a hook may have switched its object off (see ActivateTree).
   uint64_t hierarchyChanges_ = 0;
   std::vector<GameObject*> constructed_;
+  std::vector<WeakRef<GameObject>> builtScratch_;  // EndConstruction's, kept for its capacity
 
   struct SceneEntry {
     std::string name;
