@@ -322,7 +322,12 @@ void World::Register(Component& c) {
       c.slots_[k] = static_cast<int>(lists_[k].size());
       lists_[k].push_back(&c);
     }
-  if (!c.started_) pendingStart_.push_back(&c);
+  if (c.started_) return;
+  // Without Start and per-frame hooks, being started changes nothing but this flag.
+  if (!(c.hooks_ & (detail::kStartHook | detail::kFixedHook | detail::kUpdateHook | detail::kLateHook)))
+    c.started_ = true;
+  else
+    pendingStart_.push_back(&c);
 }
 
 void World::Unregister(Component& c) {
