@@ -244,7 +244,8 @@ MeshRenderer& AddPart(GameObject& parent, std::string name, std::shared_ptr<cons
   GameObject& part = parent.world().CreateObject(std::move(name), &parent.transform());
   Transform& t = part.transform();
   t.SetLocalPosition(pose.position);
-  t.SetLocalEulerAngles(pose.eulerDegrees);
+  // Most parts are not turned, and a new node already has no rotation.
+  if (pose.eulerDegrees != Vec3(0)) t.SetLocalEulerAngles(pose.eulerDegrees);
   t.SetLocalScale(pose.scale);
   return part.AddComponent<MeshRenderer>(std::move(mesh), material);
 }
