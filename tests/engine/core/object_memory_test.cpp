@@ -141,6 +141,10 @@ TEST(InlineVectorTest, ChildrenAndComponentsPastTheInlineSizeKeepTheirOrder) {
   std::string order;
   for (Transform* t : root.transform().children()) order += t->gameObject().name() + " ";
   EXPECT_EQ(order, "c5 c0 c2 c3 c4 c1 ");
+  const std::vector<Transform*> snapshot = root.transform().children();
+  ASSERT_EQ(snapshot.size(), 6u);
+  EXPECT_EQ(snapshot.front()->gameObject().name(), "c5");
+  EXPECT_EQ(snapshot.back()->gameObject().name(), "c1");
   struct A : Component {};
   struct B : Component {};
   for (int i = 0; i < 5; ++i) root.AddComponent<A>();

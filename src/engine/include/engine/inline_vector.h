@@ -14,6 +14,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -91,6 +92,9 @@ class InlineVector {
     for (size_type i = 0; i < size_; ++i) data_[i].~T();
     size_ = 0;
   }
+
+  // A snapshot as a std::vector, for callers that walk a copy while the list may change.
+  operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
  private:
   T* Inline() { return std::launder(reinterpret_cast<T*>(storage_)); }
