@@ -30,7 +30,9 @@ TEST(RecentListTest, CountsEveryEntryAndKeepsTheNewestInOrder) {
     EXPECT_EQ(list.size(), c.added);
     EXPECT_EQ(list.empty(), c.added == 0);
     EXPECT_EQ(list.recent(), c.kept) << c.added << " added";
-    if (c.added > 0) EXPECT_EQ(list.back(), "Ore" + std::to_string(c.added));
+    if (c.added > 0) {
+      EXPECT_EQ(list.back(), "Ore" + std::to_string(c.added));
+    }
   }
   RecentList<std::string, kKept> list;
   for (int i = 0; i < 6; ++i) list.push_back("Ore01");
