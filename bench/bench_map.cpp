@@ -1,15 +1,27 @@
 // Map construction costs on the largest shipped level, in the real game scene.
 //
 //   MapBuildLargestLevel   the four build steps at once (MapView::BuildLevelNow: no fade, no
-//                          frame waits) after a clear, the pools warm (target <= 20 ms)
+//                          frame waits) after a clear, the pools warm
+//   MapColdBuildLargestLevel  the same build as the first one of a run: each iteration a new
+//                          world and session started up (tables and level file loaded, the
+//                          start-up's own build stopped before it placed anything), nothing
+//                          pooled (target <= 20 ms). first_frame_ms: the frame after it, in
+//                          which the new components start.
 //   MapRescanLargestLevel  a full pathfinding rescan from the map's boxes (target <= 2 ms)
 //   MapAStarLargestGrid    A* on that level's grid size with 25 % random blocked cells,
 //                          nodes_per_ms = nodes closed per millisecond (target >= 10,000)
 //   MapClearLargestLevel   clearMap of the same level (for the record: the build's partner)
+//
+// The build cases count heap allocations per build (allocs); with ORERUSH_ALLOC_TRACE=1 the
+// cold build also prints the call stacks of its allocations (see alloc_counter.h).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
+
+#include "alloc_counter.h"
 
 #include "engine/packaged_files.h"
 #include "engine/pathfinding.h"
@@ -32,14 +44,21 @@ struct Game {
   game::MapView* view = nullptr;
   int largest = 1;
 
-  Game() {
+  // cold: the start-up runs until the level file is in, and its build is stopped before it
+  // places anything (the build task's content step waits for a later frame).
+  explicit Game(bool cold = false) {
     game::RegisterScenes(*world);
     world->LoadScene(game::kGameSceneIndex);
-    for (int i = 0; i < 600 && game::GameData::Instantce().gmaeState != game::GmaeState::Start; ++i) {
+    auto done = [cold] {
+      return cold ? !game::MapModel::Instantce().levelMapDatas.empty()
+                  : game::GameData::Instantce().gmaeState == game::GmaeState::Start;
+    };
+    for (int i = 0; i < 600 && !done(); ++i) {
       files->WaitUntilPosted();
       world->Step(1.f / 60);
     }
     view = game::MapModel::Instantce().mapView.Get();
+    if (cold && view) view->StopAllTasks();
     const auto& levels = game::MapModel::Instantce().levelMapDatas;
     for (size_t i = 0; i < levels.size(); ++i)
       if (levels[i].width * levels[i].height > levels[largest - 1].width * levels[largest - 1].height)
@@ -60,16 +79,62 @@ struct Game {
 void MapBuildLargestLevel(benchmark::State& state) {
   Game g;
   g.Rebuild();  // fills the pools
+  uint64_t allocs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     g.world->Step(1.f / 60);  // a level is played for frames before it is cleared
     g.view->clearMap();
     g.world->Step(1.f / 60);
     state.ResumeTiming();
+    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
     g.view->BuildLevelNow(g.largest);
+    allocs += gAllocations.load(std::memory_order_relaxed) - a0;
   }
   state.counters["level"] = g.largest;
   state.counters["blocks"] = g.view->total_count;
+  state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
+void MapColdBuildLargestLevel(benchmark::State& state) {
+  const bool trace = std::getenv("ORERUSH_ALLOC_TRACE") != nullptr;
+  if (trace && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
+  gTraceCount = 0;
+  uint64_t allocs = 0;
+  double firstFrameMs = 0, firstBuildMs = 0;
+  int level = 0, blocks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = std::make_unique<Game>(/*cold=*/true);
+    if (!g->view || g->view->blockBox->transform().childCount() != 0) {
+      state.SkipWithError("the start-up placed blocks before the timed build");
+      break;
+    }
+    state.ResumeTiming();
+    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+    gTraceOn = trace;
+    const auto t0 = std::chrono::steady_clock::now();
+    g->view->BuildLevelNow(g->largest);
+    const auto t1 = std::chrono::steady_clock::now();
+    gTraceOn = false;
+    allocs += gAllocations.load(std::memory_order_relaxed) - a0;
+    state.PauseTiming();
+    if (firstBuildMs == 0) firstBuildMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const auto f0 = std::chrono::steady_clock::now();
+    g->world->Step(1.f / 60);
+    firstFrameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+    level = g->largest;
+    blocks = g->view->total_count;
+    g.reset();
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["level"] = level;
+  state.counters["blocks"] = blocks;
+  state.counters["allocs"] = static_cast<double>(allocs) / n;
+  state.counters["first_frame_ms"] = firstFrameMs / n;
+  // The very first build of the process (the block art and the object table are made then).
+  state.counters["first_build_ms"] = firstBuildMs;
+  if (trace) PrintTraces(static_cast<uint64_t>(state.iterations()), "builds");
 }
 
 void MapClearLargestLevel(benchmark::State& state) {
@@ -144,6 +209,7 @@ void MapAStarLargestGrid(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(MapBuildLargestLevel)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(MapColdBuildLargestLevel)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(MapClearLargestLevel)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(MapRescanLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapAStarLargestGrid)->Unit(benchmark::kMicrosecond);

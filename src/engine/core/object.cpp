@@ -1,5 +1,6 @@
 #include "engine/object.h"
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 
@@ -63,5 +64,67 @@ Object::~Object() {
 }
 
 size_t Object::LiveCount() { return Db().live; }
+
+// --- object memory ---------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kGrain = 16;  // what the global heap aligns to, so every cell is aligned alike
+constexpr std::size_t kClasses = 64;  // up to 1 KiB
+constexpr std::size_t kFirstChunk = 16 * 1024;
+constexpr std::size_t kLargestChunk = 1024 * 1024;
+
+struct FreeCell {
+  FreeCell* next;
+};
+// Cells are handed out from the free list, else from the rest of the newest chunk. Chunks
+// double in size, so a level's worth of objects takes a few dozen of them.
+struct SizeClass {
+  FreeCell* free = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+  std::size_t chunk = kFirstChunk;
+};
+thread_local SizeClass tClasses[kClasses];
+
+// Under AddressSanitizer objects go straight to the heap, so a use after free is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolObjects = false;
+#else
+constexpr bool kPoolObjects = true;
+#endif
+
+std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+
+}  // namespace
+
+void* Object::operator new(std::size_t size) {
+  const std::size_t c = ClassOf(size);
+  if (!kPoolObjects || c >= kClasses) return ::operator new(size);
+  SizeClass& sc = tClasses[c];
+  if (FreeCell* f = sc.free) {
+    sc.free = f->next;
+    return f;
+  }
+  const std::size_t cell = (c + 1) * kGrain;
+  if (static_cast<std::size_t>(sc.end - sc.next) < cell) {
+    // The tail of the old chunk (less than a cell) is left unused.
+    sc.next = static_cast<char*>(::operator new(sc.chunk));
+    sc.end = sc.next + sc.chunk;
+    sc.chunk = std::min(sc.chunk * 2, kLargestChunk);
+  }
+  void* p = sc.next;
+  sc.next += cell;
+  return p;
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  const std::size_t c = ClassOf(size);
+  if (!kPoolObjects || c >= kClasses) return ::operator delete(p);
+  auto* f = static_cast<FreeCell*>(p);
+  f->next = tClasses[c].free;
+  tClasses[c].free = f;
+}
 
 }  // namespace engine

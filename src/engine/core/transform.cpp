@@ -200,7 +200,7 @@ void Transform::RemoveChild(Transform* child) {
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;  // roots keep creation order
   auto& list = parent_->children_;
-  std::erase(list, this);
+  if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
   size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list.size());
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
 }

@@ -215,7 +215,13 @@ struct TweenManager::Core {
   }
 };
 
-TweenManager::TweenManager() = default;
+// Room for a busy scene's tweens up front, so that the lists do not grow during play.
+TweenManager::TweenManager() {
+  constexpr size_t kReserved = 256;
+  running_.reserve(kReserved);
+  added_.reserve(kReserved);
+  spare_.reserve(kReserved);
+}
 TweenManager::~TweenManager() = default;
 
 TweenManager::Core* TweenManager::Find(uint64_t id) const {

@@ -323,7 +323,12 @@ void World::Register(Component& c) {
       c.slots_[k] = static_cast<int>(lists_[k].size());
       lists_[k].push_back(&c);
     }
-  if (!c.started_) pendingStart_.push_back(&c);
+  if (c.started_) return;
+  // Without Start and per-frame hooks, being started changes nothing but this flag.
+  if (!(c.hooks_ & (detail::kStartHook | detail::kFixedHook | detail::kUpdateHook | detail::kLateHook)))
+    c.started_ = true;
+  else
+    pendingStart_.push_back(&c);
 }
 
 void World::Unregister(Component& c) {
@@ -437,7 +442,10 @@ void World::BeginConstruction() { ++constructionDepth_; }
 void World::EndConstruction() {
   if (--constructionDepth_ > 0) return;
   // Awake/OnEnable the new objects in creation order, parents before their children.
-  std::vector<WeakRef<GameObject>> built;
+  // The handle list is kept for its capacity; a hook that builds more while it is in use
+  // finds it taken and makes its own.
+  std::vector<WeakRef<GameObject>> built = std::move(builtScratch_);
+  built.clear();
   built.reserve(constructed_.size());
   for (GameObject* o : constructed_) built.emplace_back(o);
   constructed_.clear();
@@ -455,6 +463,7 @@ void World::EndConstruction() {
       if (c.enabled_ && !c.enabledCalled_) EnableComponent(c);
     }
   }
+  if (built.capacity() > builtScratch_.capacity()) builtScratch_ = std::move(built);
 }
 
 GameObject& World::Instantiate(std::string_view templateName, Transform* parent) {

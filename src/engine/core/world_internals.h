@@ -11,7 +11,14 @@ namespace engine {
 struct World::Internals {
   enum class Phase { Update, EndOfFrame };
 
-  explicit Internals(World& w) : world(w) {}
+  // Room for the tasks and delayed calls of a busy level up front: the lists then never
+  // grow in a frame.
+  static constexpr size_t kReserved = 256;
+  explicit Internals(World& w) : world(w) {
+    tasks_.reserve(kReserved);
+    dead_.reserve(kReserved);
+    invokes_.reserve(kReserved);
+  }
   ~Internals() { Clear(); }
 
   // --- tasks ---

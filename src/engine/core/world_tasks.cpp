@@ -28,6 +28,11 @@ struct FreeBlock {
   FreeBlock* next;
 };
 thread_local FreeBlock* tFreeFrames[kFrameClasses] = {};
+// Frames made so far per class: an empty list is refilled with as many again (at least
+// kFirstFrames), so the lists grow geometrically ahead of the most tasks ever alive at once
+// and a new peak of flights seldom meets an empty list.
+thread_local std::size_t tFramesMade[kFrameClasses] = {};
+constexpr std::size_t kFirstFrames = 8;
 
 std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
 }  // namespace
@@ -42,11 +47,20 @@ constexpr bool kPoolFrames = true;
 void* TaskFrameAllocate(std::size_t size) {
   const std::size_t c = FrameClass(size);
   if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
-  if (FreeBlock* b = tFreeFrames[c]) {
-    tFreeFrames[c] = b->next;
-    return b;
+  if (!tFreeFrames[c]) {
+    const std::size_t bytes = (c + 1) * kFrameGrain;
+    const std::size_t n = std::max(kFirstFrames, tFramesMade[c]);
+    auto* chunk = static_cast<char*>(::operator new(n * bytes));
+    for (std::size_t i = n; i-- > 0;) {
+      auto* b = reinterpret_cast<FreeBlock*>(chunk + i * bytes);
+      b->next = tFreeFrames[c];
+      tFreeFrames[c] = b;
+    }
+    tFramesMade[c] += n;
   }
-  return ::operator new((c + 1) * kFrameGrain);
+  FreeBlock* b = tFreeFrames[c];
+  tFreeFrames[c] = b->next;
+  return b;
 }
 
 void TaskFrameFree(void* p, std::size_t size) noexcept {

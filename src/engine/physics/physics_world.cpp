@@ -27,7 +27,16 @@ using Form = PhysicsWorld::Impl::Form;
 
 // --- setup -------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(float cellSize, float cellOffset) : impl_(std::make_unique<Impl>(cellSize, cellOffset)) {}
+PhysicsWorld::PhysicsWorld(float cellSize, float cellOffset) : impl_(std::make_unique<Impl>(cellSize, cellOffset)) {
+  // The step's pair lists, sized for a pile of pickups up front so that a growing pile does
+  // not grow them during play (pairs and nextPairs swap every step).
+  constexpr size_t kPairsReserved = 1024;
+  Impl& m = *impl_;
+  for (auto* v : {&m.pairs, &m.nextPairs}) v->reserve(kPairsReserved);
+  m.found.reserve(kPairsReserved);
+  m.entering.reserve(kPairsReserved);
+  m.events.reserve(kPairsReserved);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   // Normally every component has left already (the world deletes objects before systems);

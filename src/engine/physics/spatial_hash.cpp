@@ -72,6 +72,21 @@ void SpatialHash::Grow() {
   }
 }
 
+// As many spills again as there are (at least four), each with room for two cells' worth,
+// and the free list sized to hold them all: a new crowd of ore seldom finds none ready,
+// and returning a spill never allocates.
+void SpatialHash::AddSpills() {
+  const size_t n = std::max<size_t>(4, spills_.size());
+  spills_.reserve(spills_.size() + n);
+  freeSpills_.reserve(spills_.size() + n);
+  for (size_t i = 0; i < n; ++i) {
+    freeSpills_.push_back(static_cast<uint32_t>(spills_.size()));
+    spills_.emplace_back().reserve(2 * kInline);
+  }
+  // Handed out lowest first, as before.
+  std::reverse(freeSpills_.end() - static_cast<std::ptrdiff_t>(n), freeSpills_.end());
+}
+
 void SpatialHash::Add(Cell& c, uint32_t item) {
   if (c.count < kInline) {
     c.items[c.count++] = item;
@@ -80,13 +95,9 @@ void SpatialHash::Add(Cell& c, uint32_t item) {
   if (c.spill == kNoSpill) {
     // Spills are recycled between cells: ore piling up where the character walks moves
     // from cell to cell and should not allocate each time.
-    if (!freeSpills_.empty()) {
-      c.spill = freeSpills_.back();
-      freeSpills_.pop_back();
-    } else {
-      c.spill = static_cast<uint32_t>(spills_.size());
-      spills_.emplace_back().reserve(kInline);
-    }
+    if (freeSpills_.empty()) AddSpills();
+    c.spill = freeSpills_.back();
+    freeSpills_.pop_back();
   }
   spills_[c.spill].push_back(item);
   ++c.count;

@@ -116,6 +116,7 @@ class SpatialHash {
   Cell* Find(uint64_t key) { return const_cast<Cell*>(std::as_const(*this).Find(key)); }
   Cell& FindOrAdd(uint64_t key);
   void Grow();
+  void AddSpills();
   void Add(Cell& c, uint32_t item);
   void Take(Cell& c, uint32_t item);
 

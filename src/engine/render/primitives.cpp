@@ -5,6 +5,7 @@
 //   Primitives::*      cached front doors (same arguments -> same Mesh object)
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -272,12 +273,16 @@ std::shared_ptr<const Mesh> Cached(const std::string& key, const std::function<M
   return mesh;
 }
 
+// "kind:v1:v2..." with each value as %.5g prints it (to_chars with a precision is defined
+// as that conversion), without the printf machinery: templates ask for their meshes on
+// every instantiation.
 std::string Key(const char* kind, std::initializer_list<float> values) {
   std::string key = kind;
   char buf[32];
   for (float v : values) {
-    std::snprintf(buf, sizeof buf, ":%.5g", v);
-    key += buf;
+    buf[0] = ':';
+    const auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general, 5);
+    key.append(buf, r.ptr);
   }
   return key;
 }

@@ -17,22 +17,49 @@ RenderRegistry& RenderRegistry::Of(World& world) {
 }
 
 void RenderRegistry::Register(MeshRenderer& r) {
-  assert(r.slot_ < 0);
+  assert(r.slot_ < 0 && r.pending_ < 0);
   Link(renderers_, r);
-  r.batch_ = r.mesh_ ? AcquireBatch(r.mesh_, r.material_) : -1;
+  r.batch_ = -1;
+  if (r.mesh_) {
+    r.pending_ = static_cast<int>(pending_.size());
+    pending_.push_back(&r);
+  }
 }
 
 void RenderRegistry::Unregister(MeshRenderer& r) {
-  if (r.batch_ >= 0) ReleaseBatch(r.batch_);
+  if (r.pending_ >= 0)
+    DropPending(r);
+  else if (r.batch_ >= 0)
+    ReleaseBatch(r.batch_);
   r.batch_ = -1;
   Unlink(renderers_, r, false);
 }
 
 void RenderRegistry::Rebind(MeshRenderer& r) {
+  if (r.pending_ >= 0) {  // it takes the batch of whatever pair it has when batches are read
+    if (!r.mesh_) DropPending(r);
+    return;
+  }
   // Acquire before releasing so an unchanged pair keeps its batch number.
   int next = r.mesh_ ? AcquireBatch(r.mesh_, r.material_) : -1;
   if (r.batch_ >= 0) ReleaseBatch(r.batch_);
   r.batch_ = next;
+}
+
+void RenderRegistry::BindPendingNow() {
+  for (MeshRenderer* r : pending_) {
+    r->pending_ = -1;
+    r->batch_ = AcquireBatch(r->mesh_, r->material_);
+  }
+  pending_.clear();
+}
+
+void RenderRegistry::DropPending(MeshRenderer& r) {
+  const auto i = static_cast<size_t>(r.pending_);
+  pending_[i] = pending_.back();
+  pending_[i]->pending_ = static_cast<int>(i);
+  pending_.pop_back();
+  r.pending_ = -1;
 }
 
 namespace {
@@ -217,7 +244,8 @@ MeshRenderer& AddPart(GameObject& parent, std::string name, std::shared_ptr<cons
   GameObject& part = parent.world().CreateObject(std::move(name), &parent.transform());
   Transform& t = part.transform();
   t.SetLocalPosition(pose.position);
-  t.SetLocalEulerAngles(pose.eulerDegrees);
+  // Most parts are not turned, and a new node already has no rotation.
+  if (pose.eulerDegrees != Vec3(0)) t.SetLocalEulerAngles(pose.eulerDegrees);
   t.SetLocalScale(pose.scale);
   return part.AddComponent<MeshRenderer>(std::move(mesh), material);
 }

@@ -40,9 +40,19 @@ class RenderRegistry final : public WorldSystem {
   const std::vector<DirectionalLight*>& lights() const { return lights_; }
   const std::vector<Outline*>& outlines() const { return outlines_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
-  const std::vector<Batch>& batches() const { return batches_; }
-  int batchOf(const MeshRenderer& r) const { return r.batch_; }
+  // A renderer that joined since the last read takes its batch now (see Register).
+  const std::vector<Batch>& batches() const {
+    BindPending();
+    return batches_;
+  }
+  int batchOf(const MeshRenderer& r) const {
+    BindPending();
+    return r.batch_;
+  }
 
+  // A joining renderer with a mesh waits for its batch until batches are next read: a new
+  // or pooled object is usually given its real mesh and material right after it switches
+  // on, and only the pair it ends the frame with is worth interning.
   void Register(MeshRenderer& r);
   void Unregister(MeshRenderer& r);
   // Moves a registered renderer to the batch of its current mesh and material.
@@ -95,6 +105,14 @@ class RenderRegistry final : public WorldSystem {
 
   int AcquireBatch(const std::shared_ptr<const Mesh>& mesh, const Material& material);
   void ReleaseBatch(int batch);
+  // Batches for the waiting renderers, in the order they joined. Logically const: the
+  // batches are what the renderers' pairs already determine.
+  void BindPending() const {
+    if (!pending_.empty()) const_cast<RenderRegistry*>(this)->BindPendingNow();
+  }
+  void BindPendingNow();
+  void DropPending(MeshRenderer& r);
+  std::vector<MeshRenderer*> pending_;
 
   std::vector<MeshRenderer*> renderers_;
   std::vector<Camera*> cameras_;

@@ -9,6 +9,7 @@
 #include "game/map/map_templates.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/particles.h"
@@ -121,12 +122,18 @@ engine::ParticleSystem& Dust(GameObject& parent, const char* name, const Color& 
 void BuildWallPiece(GameObject& root) {
   GameObject& standing = Child(root, "wall_obj");
   const float L = kWallPieceLength;
-  Part(standing, "Body", Box(Vec3(L, 1.2f, kWallThickness), 0.08f), Lit(kStone), Vec3(0, 0.6f, 0));
-  Part(standing, "Cap", Box(Vec3(L + 0.06f, 0.2f, kWallThickness + 0.14f), 0.06f), Lit(kStoneCap), Vec3(0, 1.28f, 0));
-  Part(standing, "Stone", Box(Vec3(0.55f, 0.34f, kWallThickness + 0.06f), 0.07f), Lit(kStoneDark),
-       Vec3(-0.5f, 0.4f, 0));
-  Part(standing, "Stone", Box(Vec3(0.45f, 0.3f, kWallThickness + 0.05f), 0.07f), Lit(kStoneDark),
-       Vec3(0.55f, 0.85f, 0));
+  // Looked up once: a level stands a few hundred pieces.
+  struct Meshes {
+    std::shared_ptr<const engine::Mesh> body, cap, stoneA, stoneB;
+  };
+  static const Meshes m{Box(Vec3(L, 1.2f, kWallThickness), 0.08f),
+                        Box(Vec3(L + 0.06f, 0.2f, kWallThickness + 0.14f), 0.06f),
+                        Box(Vec3(0.55f, 0.34f, kWallThickness + 0.06f), 0.07f),
+                        Box(Vec3(0.45f, 0.3f, kWallThickness + 0.05f), 0.07f)};
+  Part(standing, "Body", m.body, Lit(kStone), Vec3(0, 0.6f, 0));
+  Part(standing, "Cap", m.cap, Lit(kStoneCap), Vec3(0, 1.28f, 0));
+  Part(standing, "Stone", m.stoneA, Lit(kStoneDark), Vec3(-0.5f, 0.4f, 0));
+  Part(standing, "Stone", m.stoneB, Lit(kStoneDark), Vec3(0.55f, 0.85f, 0));
   auto& wall = root.AddComponent<Wall>();
   wall.wall_obj = standing;
   wall.Garvel = Dust(root, "Garvel", Color::RGB(0x9d8a73), 2.5f, 0.18f);

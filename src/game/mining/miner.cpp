@@ -43,6 +43,7 @@ constexpr int kDevReachSeconds = 30;      // F8
 constexpr float kReachDevMultiplier = 2;
 constexpr float kFlyLockRise = 3.f;       // ore paid into a lock starts this far above the miner
 constexpr float kFlyLockSeconds = 0.5f;
+constexpr size_t kOreKindsReserved = 128;  // sixteen "OreNN," ids with room to spare
 constexpr float kCollectByNameDelay = 1.3f;
 
 engine::Vec3 Unit(const engine::Vec3& v) {
@@ -67,8 +68,6 @@ void Miner::Awake() {
   if (engine::GameObject* a = Arrow_3d.Get()) a->SetActive(false);
   if (engine::GameObject* b = upgradeBalloon.Get()) b->SetActive(false);
   if (engine::GameObject* m = oreMagnet.Get()) m->SetActive(false);
-  blocksCollected.reserve(256);
-  blocksInBackpack.reserve(256);
   // A new miner has no buff running: flags a miner of an earlier scene left on go off.
   MiningModel::Instantce().DoubleOres = false;
   MiningModel::Instantce().AutoCollect = false;
@@ -89,6 +88,8 @@ void Miner::OnDestroy() {
 
 void Miner::Start() {
   typeOfMinedOres = SaveSystem::GetString("TypesOfOresMined", "");
+  // Room for every kind's id up front, so the first ore of a new kind allocates nothing.
+  typeOfMinedOres.reserve(kOreKindsReserved);
   const std::string mined = SaveSystem::GetString("OresMined", "");
   if (!mined.empty()) {
     std::vector<std::string> tokens;

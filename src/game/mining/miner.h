@@ -23,6 +23,7 @@
 #include "engine/physics.h"
 #include "engine/task.h"
 #include "game/core/enums.h"
+#include "game/mining/recent_list.h"
 #include "game/player/character_links.h"
 
 namespace engine {
@@ -65,8 +66,9 @@ class Miner : public CharacterMiner {
   engine::Vec3 arrow_target_pos{0};
 
   // --- the backpack, in their authored order ---
-  std::vector<std::string> blocksCollected;  // one ore id per collected pickup; never shortened
-  std::vector<engine::WeakRef<CollectableOre>> blocksInBackpack;  // counted for the stack shape
+  // Every collected pickup is counted (size()); the ids of the last few are kept.
+  RecentList<std::string, 32> blocksCollected;
+  RecentList<engine::WeakRef<CollectableOre>, 32> blocksInBackpack;  // counted for the stack shape
   float collectOreTime = 0.5f;        // flight seconds
   float magnetCollectOreTime = 1.f;   // flight seconds while the magnet runs
   engine::WeakRef<engine::GameObject> backpackTopObj, backpackRootObj;

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "engine/event.h"
+#include "engine/inline_vector.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/render.h"
 #include "game/mining/game_piece.h"
+#include "game/mining/top_object_settings.h"
 
 namespace engine {
 class GameObject;
@@ -34,7 +36,6 @@ namespace game {
 
 struct OreDefinition;
 struct OreTable;
-struct TopObjectSettings;
 class CollectableOre;
 class PieceRenderer;
 
@@ -66,7 +67,7 @@ class MiningBlock : public GamePiece {
   engine::WeakRef<PieceRenderer> topObjRenderer;    // and its materials (one component here)
   engine::WeakRef<engine::MeshRenderer> blockRenderer;
   float topObjectHeight = 1.f;         // local height of the top piece on an intact block
-  std::vector<TopObjectSettings> randomTopObjs;  // [0] intact look, [1..] damaged looks
+  engine::InlineVector<TopObjectSettings, 4> randomTopObjs;  // [0] intact look, [1..] damaged looks
   double currentHP = 0;                // never below 0
   bool initialized = false;            // set by MiningStructure only
   int currentOres = 0;                 // ore units not yet released; may go negative

@@ -1,7 +1,8 @@
 // Batch numbers under churn: renderers join, leave and switch mesh or material at random
 // among a few hundred pairs (so the pair index grows and removes from long probe runs), and
 // the registry's batches always match a brute-force grouping by mesh and Material::operator==
-// (-0 equal to 0; a NaN colour equal to nothing, so a batch of its own).
+// (-0 equal to 0; a NaN colour equal to nothing, so a batch of its own). Batches are read
+// only every 25 steps, so renderers also switch, leave and die while waiting for theirs.
 #include <gtest/gtest.h>
 
 #include <cmath>

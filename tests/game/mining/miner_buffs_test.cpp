@@ -115,7 +115,7 @@ TEST(MinerBuffsTest, CollectingByNameMakesAPickupOnlyWhenTheStackNeedsOne) {
   EXPECT_EQ(f.PickupsOut(), 1);
   f.miner->CollectBlock("Ore03", 0);
   EXPECT_EQ(f.PickupsOut(), 1) << "two ores per slot: the second needs no pickup";
-  EXPECT_EQ(f.miner->blocksCollected, (std::vector<std::string>{"Ore03", "Ore03"}));
+  EXPECT_EQ(f.miner->blocksCollected.recent(), (std::vector<std::string>{"Ore03", "Ore03"}));
   EXPECT_EQ(f.miner->blocksInBackpack.size(), 1u);
   f.Seconds(0.6f);  // the flight
   EXPECT_EQ(f.PickupsOut(), 0);

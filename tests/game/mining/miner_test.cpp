@@ -217,7 +217,7 @@ TEST(MinerTest, StoredOresMinedRestoresTheRecordAndTheStackAfterATenthOfASecond)
   engine::GameObject& obj = f.world->CreateObject("Second");
   Miner& m = obj.AddComponent<Miner>();
   f.Frames(1);
-  EXPECT_EQ(m.blocksCollected, (std::vector<std::string>{"Ore01", "Ore01", "Ore03"}));
+  EXPECT_EQ(m.blocksCollected.recent(), (std::vector<std::string>{"Ore01", "Ore01", "Ore03"}));
   EXPECT_EQ(m.typeOfMinedOres, "Ore01,Ore03");
   EXPECT_FALSE(m.stackSizeInitialized);
   f.Frames(8);

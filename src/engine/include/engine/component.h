@@ -93,10 +93,18 @@ class Component : public Object {
 };
 
 namespace detail {
-enum HookBits : uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4, kEnableHook = 8, kDisableHook = 16 };
+enum HookBits : uint8_t {
+  kFixedHook = 1,
+  kUpdateHook = 2,
+  kLateHook = 4,
+  kEnableHook = 8,
+  kDisableHook = 16,
+  kStartHook = 32,
+};
 
 // Which per-frame hooks T overrides, found at compile time so idle components cost nothing;
-// likewise OnEnable/OnDisable, which pooled objects run through thousands at a time.
+// likewise OnEnable/OnDisable, which pooled objects run through thousands at a time, and
+// Start, which a level's worth of new components would otherwise queue for.
 template <class T>
 constexpr uint8_t HooksOf() {
   uint8_t bits = 0;
@@ -105,6 +113,7 @@ constexpr uint8_t HooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kLateHook;
   if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) bits |= kEnableHook;
   if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) bits |= kDisableHook;
+  if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) bits |= kStartHook;
   return bits;
 }
 }  // namespace detail

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/inline_vector.h"
 #include "engine/transform.h"
 
 namespace engine {
@@ -21,6 +22,9 @@ class World;
 
 class GameObject final : public Object {
  public:
+  // A pooled game object carries up to four components; most carry one.
+  using ComponentList = InlineVector<std::unique_ptr<Component>, 4>;
+
   GameObject(World& world, std::string name);
   ~GameObject() override;
 
@@ -87,7 +91,7 @@ class GameObject final : public Object {
       if (auto* c = t->gameObject().GetComponent<T>()) return c;
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   // Child by "a/b" path of names (inactive included), or nullptr.
   GameObject* Find(std::string_view path) const;
@@ -117,7 +121,7 @@ class GameObject final : public Object {
   int sceneIndex_ = -1;
   size_t slot_ = 0;          // index in the world's object list
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 template <class T>

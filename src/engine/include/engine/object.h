@@ -5,9 +5,12 @@
 //   WeakRef<T>  a non-owning handle that reads as null once its target is gone
 //
 // The slot table is process-wide and main-thread only, like the objects themselves.
+// Objects are allocated from free lists of a few size classes (see operator new below).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -52,6 +55,18 @@ class Object {
   }
   // Number of live objects (for tests and leak checks).
   static size_t LiveCount();
+
+  // Every object and component comes from per-thread free lists of 16-byte size classes,
+  // carved from large chunks: a level makes tens of thousands of them in one go, and a
+  // freed one is reused by the next of its size. The memory stays with the lists (it is
+  // not given back to the system). Sizes above 1 KiB, over-aligned types and sanitizer
+  // builds use the global heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
  private:
   ObjectId id_;

@@ -87,6 +87,7 @@ class MeshRenderer final : public Component {
   RenderRegistry* home_ = nullptr;      // the world's registry, kept after the first OnEnable
   int slot_ = -1;
   int batch_ = -1;
+  int pending_ = -1;  // place in the registry's list of renderers waiting for a batch
 };
 
 // Local pose of a model part relative to its parent.

@@ -20,7 +20,8 @@
 // Pitfall: a lambda coroutine's captures live in the lambda object, not in the coroutine
 // frame; start tasks from member functions or free functions taking arguments by value.
 // Coroutine frames come from a per-thread free list by size class (TaskFrameAllocate), so a
-// task started every frame in the steady state costs no heap allocation.
+// task started every frame in the steady state costs no heap allocation; an empty list is
+// refilled with as many frames as its class has made so far.
 #pragma once
 
 #include <coroutine>

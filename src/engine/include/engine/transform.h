@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/inline_vector.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -18,6 +19,9 @@ enum class Space { Self, World };
 
 class Transform {
  public:
+  // Most nodes have a child or two (a model's parts); only containers have many.
+  using ChildList = InlineVector<Transform*, 2>;
+
   explicit Transform(GameObject& owner) : owner_(owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
@@ -68,7 +72,7 @@ class Transform {
   // Re-parents (nullptr makes a root). worldPositionStays keeps the world pose;
   // otherwise the local values are kept. Refuses cycles (logs and does nothing).
   void SetParent(Transform* parent, bool worldPositionStays = true);
-  const std::vector<Transform*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   size_t childCount() const { return children_.size(); }
   Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   int GetSiblingIndex() const;
@@ -91,7 +95,7 @@ class Transform {
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  ChildList children_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

@@ -118,14 +118,17 @@ class World {
   T& AddSystem(A&&... args) {
     auto s = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *s;
-    systemsByType_[typeid(T)] = s.get();
+    const size_t k = SystemKind<T>();
+    if (k >= systemsByKind_.size()) systemsByKind_.resize(k + 1, nullptr);
+    systemsByKind_[k] = s.get();
     systems_.push_back(std::move(s));
     return ref;
   }
+  // An array lookup: every new renderer and collider finds its system this way.
   template <class T>
   T* GetSystem() const {
-    auto it = systemsByType_.find(typeid(T));
-    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t k = SystemKind<T>();
+    return k < systemsByKind_.size() ? static_cast<T*>(systemsByKind_[k]) : nullptr;
   }
 
   // Number of timed tasks and delayed calls alive (for tests).
@@ -172,6 +175,7 @@ class World {
   // tell whether a hook may have switched its object off (see ActivateTree).
   uint64_t hierarchyChanges_ = 0;
   std::vector<GameObject*> constructed_;
+  std::vector<WeakRef<GameObject>> builtScratch_;  // EndConstruction's, kept for its capacity
 
   struct SceneEntry {
     std::string name;
@@ -189,8 +193,19 @@ class World {
   TweenManager tweens_;
   MainThreadQueue mainThread_;
   std::unique_ptr<Internals> internals_;
+  // A small number per system type, handed out on first use (the same in every world).
+  static size_t NextSystemKind() {
+    static size_t next = 0;
+    return next++;
+  }
+  template <class T>
+  static size_t SystemKind() {
+    static const size_t kind = NextSystemKind();
+    return kind;
+  }
+
   std::vector<std::unique_ptr<WorldSystem>> systems_;
-  std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
+  std::vector<WorldSystem*> systemsByKind_;  // by SystemKind; null where none was added
 };
 
 }  // namespace engine
