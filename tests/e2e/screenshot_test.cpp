@@ -142,7 +142,9 @@ TEST(ScreenshotTest, TheGlesSettingPicksTheContext) {
               c.status)
         << log;
     EXPECT_EQ(log.find("[Window] OpenGL ES 3.") != std::string::npos, c.es) << log;
-    if (c.status == 2) EXPECT_NE(log.find("\"gles\" must be true or false"), std::string::npos) << log;
+    if (c.status == 2) {
+      EXPECT_NE(log.find("\"gles\" must be true or false"), std::string::npos) << log;
+    }
   }
   fs::remove_all(dir);
 }

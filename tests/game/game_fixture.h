@@ -29,13 +29,17 @@ struct GameFixture {
     session.reset();
   }
 
-  // Loads the game scene and runs `frames` frames of 1/60 s.
+  // Loads the game scene and runs `frames` frames of 1/60 s. As in a headless run, a file read
+  // asked for in one frame lands in the next, however loaded the machine is.
   void StartGame(int frames = 2) {
     world->LoadScene(kGameSceneIndex);
     Frames(frames);
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(1.f / 60);
+    for (int i = 0; i < n; ++i) {
+      files->WaitUntilPosted();
+      world->Step(1.f / 60);
+    }
   }
   // A new session (fresh singletons) over the same store: a second start of the game.
   void Restart() {

@@ -40,7 +40,7 @@ TEST(StartupTest, FreshStartRunsAllStepsAndSendsTheFirstLevelEvent) {
   EXPECT_EQ(std::count(g.session->analyticsLog().begin(), g.session->analyticsLog().end(), "loading_level_1"), 1);
   EXPECT_NE(g.world->Find("CatchBox"), nullptr);
   EXPECT_EQ(MapController::Instantce().view, g.world->Find("game/MapView")->GetComponent<MapView>());
-  EXPECT_EQ(GameData::Instantce().gmaeState, GmaeState::Over);
+  EXPECT_EQ(GameData::Instantce().gmaeState, GmaeState::Start) << "the first level is built and in play";
 }
 
 TEST(StartupTest, StoredLaterLevelSendsNothing) {

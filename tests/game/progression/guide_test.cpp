@@ -13,7 +13,8 @@ TEST(GuideTest, ShowsOnTheFirstThreeLevelsAndStartsLevelOneAtStepOne) {
     bool shown;
     int step;
   };
-  for (const Case c : {Case{1, true, 1}, Case{2, true, -1}, Case{3, true, -1}, Case{4, false, -1}}) {
+  // Level 2 asks for step 81 once its map has loaded.
+  for (const Case c : {Case{1, true, 1}, Case{2, true, 81}, Case{3, true, -1}, Case{4, false, -1}}) {
     testing::GameFixture f;
     if (c.level > 1) f.store->SetInt("level", c.level);
     f.StartGame();
