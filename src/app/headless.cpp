@@ -70,13 +70,9 @@ int RunHeadless(const Options& given, const std::string& argv0) {
   Options options = given;
   std::string error;
   std::optional<InputReplay> replay;
-  if (!options.replayPath.empty()) {
-    replay = InputReplay::Load(options.replayPath, &error);
-    if (!replay) {
-      std::fprintf(stderr, "orerush: %s\n", error.c_str());
-      return 2;
-    }
-    if (!options.seed) options.seed = replay->seed();
+  if (!LoadReplay(options.replayPath, &options.seed, &replay, &error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
   }
   if (!options.reportPath.empty() && !CanWriteReport(options.reportPath, SaveDirectory(options.saveDir), &error)) {
     std::fprintf(stderr, "orerush: %s\n", error.c_str());

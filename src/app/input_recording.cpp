@@ -175,4 +175,13 @@ void InputReplay::FeedFrame(uint64_t frame, engine::Input& input, engine::UiSyst
   }
 }
 
+bool LoadReplay(const std::string& path, std::optional<uint64_t>* seed, std::optional<InputReplay>* replay,
+                std::string* error) {
+  if (path.empty()) return true;
+  *replay = InputReplay::Load(path, error);
+  if (!*replay) return false;
+  if (!*seed) *seed = (*replay)->seed();
+  return true;
+}
+
 }  // namespace app

@@ -80,4 +80,10 @@ class InputReplay {
   engine::Vec2 recordedScreen_{0, 0};
 };
 
+// Loads the recording at `path` into `replay` ("" : nothing to replay). The recorded seed
+// applies unless `seed` already holds one. False with a one-line error when the file is
+// missing or malformed.
+bool LoadReplay(const std::string& path, std::optional<uint64_t>* seed, std::optional<InputReplay>* replay,
+                std::string* error);
+
 }  // namespace app

@@ -41,13 +41,9 @@ int RunWindow(const Options& given, const std::string& argv0) {
   const bool screenshot = !options.screenshotPath.empty();
   std::string error;
   std::optional<InputReplay> replay;
-  if (!options.replayPath.empty()) {
-    replay = InputReplay::Load(options.replayPath, &error);
-    if (!replay) {
-      std::fprintf(stderr, "orerush: %s\n", error.c_str());
-      return 2;
-    }
-    if (!options.seed) options.seed = replay->seed();
+  if (!LoadReplay(options.replayPath, &options.seed, &replay, &error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
   }
   engine::WindowHost host;
   engine::WindowConfig config;
