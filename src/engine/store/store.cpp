@@ -412,12 +412,13 @@ int KeyValueStore::BusyWait(void* self, int count) {
 
 // --- writes ------------------------------------------------------------------------------
 
-// Each statement runs in autocommit mode: it is its own transaction, committed (and synced)
+// Outside a batch each statement runs in autocommit mode: it is its own transaction, committed
 // before sqlite3_step returns, or rolled back whole on failure.
 bool KeyValueStore::Run(sqlite3_stmt* stmt, const std::string_view* key, const char* what) {
   const int rc = sqlite3_step(stmt);
   const bool ok = rc == SQLITE_DONE;
   if (ok && syncer_) syncer_->NoteWrite();
+  if (ok && afterWrite_) afterWrite_(key ? *key : std::string_view());
   if (!ok) {
     std::string message = "store: cannot " + std::string(what);
     if (key) message += " '" + std::string(*key) + "'";
@@ -457,6 +458,25 @@ bool KeyValueStore::SetFloat(std::string_view key, float value) {
 bool KeyValueStore::DeleteKey(std::string_view key) {
   BindText(delete_, 1, key);
   return Run(delete_, &key, "delete");
+}
+
+bool KeyValueStore::BeginBatch() {
+  if (inBatch_) return false;
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    LogError("store: cannot begin a batch in '" + path_ + "': " + sqlite3_errmsg(db_));
+    return false;
+  }
+  inBatch_ = true;
+  return true;
+}
+
+bool KeyValueStore::EndBatch() {
+  if (!inBatch_) return false;
+  inBatch_ = false;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  LogError("store: cannot commit a batch in '" + path_ + "': " + sqlite3_errmsg(db_));
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool KeyValueStore::DeleteAll() { return Run(deleteAll_, nullptr, "delete all keys"); }

@@ -29,6 +29,7 @@
 // An absent key always reads as the fallback.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,17 @@ class KeyValueStore {
   bool DeleteKey(std::string_view key);  // true also when the key was absent
   bool DeleteAll();
 
+  // Writes between BeginBatch() and EndBatch() commit together: a crash in between keeps
+  // none of them, and they are safe once EndBatch() returns true. Reads see them at once.
+  // Batches do not nest. EndBatch() on failure rolls the whole batch back (logged).
+  bool BeginBatch();
+  bool EndBatch();
+  bool InBatch() const { return inBatch_; }
+
+  // Called after every write that succeeded, with its key (empty for DeleteAll); lets a test
+  // stop the process between two writes.
+  void SetAfterWrite(std::function<void(std::string_view key)> hook) { afterWrite_ = std::move(hook); }
+
   // Readers: see the conversion table at the top of this file.
   std::string GetString(std::string_view key, std::string_view fallback = "");
   int GetInt(std::string_view key, int fallback = 0);
@@ -137,6 +149,8 @@ class KeyValueStore {
   sqlite3_stmt* all_ = nullptr;
 
   std::unique_ptr<Syncer> syncer_;
+  std::function<void(std::string_view)> afterWrite_;
+  bool inBatch_ = false;
   int busyMs_ = 0;
   long long busySinceNs_ = 0;
 };
