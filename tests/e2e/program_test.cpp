@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/store.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,15 +72,34 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   nlohmann::json rep = Report();
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
                           "weapon_lv", "mining_pick_lv", "helper_lv", "analytics", "frames", "sim_seconds",
-                          "wall_seconds", "error"})
+                          "wall_seconds", "error", "warnings"})
     EXPECT_TRUE(rep.contains(key)) << key;
   EXPECT_EQ(rep["level"], 1);
   EXPECT_EQ(rep["frames"], 180);
   EXPECT_NEAR(rep["sim_seconds"].get<double>(), 3.0, 1e-3);
   EXPECT_TRUE(rep["error"].is_null());
+  EXPECT_EQ(rep["warnings"], nlohmann::json::array());
   ASSERT_TRUE(rep["analytics"].is_array());
   EXPECT_NE(std::find(rep["analytics"].begin(), rep["analytics"].end(), "loading_level_1"), rep["analytics"].end());
   EXPECT_EQ(rep["wallet"].size(), 16u);
+}
+
+TEST_F(ProgramTest, AnUnreadableRecordIsKeptAsideAndReportedAsAWarning) {
+  {
+    auto store = engine::KeyValueStore::Open((dir / "save" / "store.db").string(), nullptr);
+    ASSERT_TRUE(store);
+    store->SetString("current_data", "{\"Ore01\": -5, \"Ore02\": 7}");
+  }
+  RunResult r = RunProgram("--headless --seconds 2 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  EXPECT_TRUE(rep["error"].is_null());
+  ASSERT_EQ(rep["warnings"].size(), 1u) << rep["warnings"];
+  EXPECT_NE(rep["warnings"][0].get<std::string>().find("current_data.unreadable"), std::string::npos);
+  EXPECT_EQ(rep["wallet"]["Ore02"], 7);
+  RunResult dump = RunProgram("store dump " + Save());
+  ASSERT_EQ(dump.code, 0) << dump.out;
+  EXPECT_EQ(nlohmann::json::parse(dump.out)["current_data.unreadable"], "{\"Ore01\": -5, \"Ore02\": 7}");
 }
 
 TEST_F(ProgramTest, AFreshStartBuildsTheFirstLevelBehindTheStartUpFade) {

@@ -17,13 +17,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A stored record as a JSON object, or nothing (with a warning naming the key) when the
-// text is not one: the game then treats the key as absent.
+// A stored record as a JSON object, or nothing (with a warning naming the key, and the text
+// kept aside) when the text is not one: the game then treats the key as absent.
 std::optional<Json> ReadRecord(const char* key) {
   std::string text = LocalStrongth::GetStringItem(key);
   Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) {
     engine::LogWarning(std::string("[GameData] stored \"") + key + "\" is not a JSON object; ignored");
+    LocalStrongth::KeepUnreadable(key, "not a JSON object");
     return std::nullopt;
   }
   return j;
@@ -45,38 +46,38 @@ std::optional<long long> WholeNumber(const Json& value) {
   return std::nullopt;
 }
 
-void WarnMember(const char* key, const std::string& member, const char* what) {
+// Logs a member that does not read; the first such member of a record is its reason.
+void WarnMember(const char* key, const std::string& member, const char* what, std::string* why) {
   engine::LogWarning(std::string("[GameData] stored \"") + key + "\" member \"" + member + "\" " + what);
+  if (why->empty()) *why = "member \"" + member + "\" " + std::string(what).substr(0, std::string(what).find(';'));
 }
 
 // A level member: an integer within the int range, or nothing (the field keeps its value).
-std::optional<int> IntMember(const Json& obj, const char* key, const std::string& member) {
+std::optional<int> IntMember(const Json& obj, const char* key, const std::string& member, std::string* why) {
   auto it = obj.find(member);
   if (it == obj.end()) return std::nullopt;
   if (auto v = WholeNumber(*it); v && *v >= INT_MIN && *v <= INT_MAX) return static_cast<int>(*v);
-  WarnMember(key, member, "is not an integer; ignored");
+  WarnMember(key, member, "is not an integer; ignored", why);
   return std::nullopt;
 }
 
 // A wallet amount: 0 .. INT_MAX. Larger amounts saturate, as the wallet does; a negative or
-// non-numeric one cannot be the game's and reads as 0. `bad` is set when the member was not
+// non-numeric one cannot be the game's and reads as 0. `why` is set when the member was not
 // stored as the game writes it.
-int AmountMember(const Json& obj, const std::string& member, bool* bad) {
+int AmountMember(const Json& obj, const std::string& member, std::string* why) {
   auto it = obj.find(member);
   if (it == obj.end()) return 0;
   const std::optional<long long> v = WholeNumber(*it);
   if (!v) {
-    WarnMember("current_data", member, "is not an integer; read as 0");
+    WarnMember("current_data", member, "is not an integer; read as 0", why);
   } else if (*v < 0) {
-    WarnMember("current_data", member, "is negative; read as 0");
+    WarnMember("current_data", member, "is negative; read as 0", why);
   } else if (*v > INT_MAX) {
-    WarnMember("current_data", member, "is above the largest amount; read as the largest");
-    *bad = true;
+    WarnMember("current_data", member, "is above the largest amount; read as the largest", why);
     return INT_MAX;
   } else {
     return static_cast<int>(*v);
   }
-  *bad = true;
   return 0;
 }
 
@@ -92,17 +93,20 @@ void GameData::onSetUp() {
   // 2-3. Equipment levels.
   if (LocalStrongth::HasKey("playerData"))
     if (auto rec = ReadRecord("playerData")) {
+      std::string why;
       for (auto [name, field] : {std::pair{"player_lv", &player_lv}, std::pair{"helper_lv", &helper_lv},
                                  std::pair{"weapon_lv", &weapon_lv}, std::pair{"mining_pick_lv", &mining_pick_lv}})
-        if (auto v = IntMember(*rec, "playerData", name)) *field = *v;
+        if (auto v = IntMember(*rec, "playerData", name, &why)) *field = *v;
+      if (!why.empty()) LocalStrongth::KeepUnreadable("playerData", why);
     }
   SavePalyerData();
 
   // 4. The wallet: exactly the sixteen keys, in their order.
   std::optional<Json> wallet;
   if (LocalStrongth::HasKey("current_data")) wallet = ReadRecord("current_data");
-  bool walletBad = false;
-  for (const std::string& key : current_key_list) current_data[key] = wallet ? AmountMember(*wallet, key, &walletBad) : 0;
+  std::string walletWhy;
+  for (const std::string& key : current_key_list) current_data[key] = wallet ? AmountMember(*wallet, key, &walletWhy) : 0;
+  if (!walletWhy.empty()) LocalStrongth::KeepUnreadable("current_data", walletWhy);
 
   // 5-7. Opened doors, level, settings, ore unlock list.
   if (LocalStrongth::HasKey("lock_door")) lock_door = LocalStrongth::SplitList(LocalStrongth::GetStringItem("lock_door"));

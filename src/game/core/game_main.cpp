@@ -7,6 +7,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
+#include "game/core/run_report.h"
 #include "game/map/map_controller.h"
 #include "game/mining/node_pool.h"
 #include "game/player/player_controller.h"
@@ -19,6 +20,7 @@
 #include "game/skills/skill_controller.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/popup_controller.h"
+#include "game/ui/save_notice.h"
 
 namespace game {
 
@@ -53,6 +55,7 @@ void GameMain::Start() {
     ++stepsDone_;
   }
   if (batch) store.EndBatch();
+  if (!SaveWarnings().empty()) ShowSaveNotice(world(), SaveWarnings());
 }
 
 }  // namespace game

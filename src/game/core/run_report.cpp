@@ -10,6 +10,9 @@ namespace {
 struct StartErrorList {
   std::vector<std::string> lines;
 };
+struct SaveWarningList {
+  std::vector<std::string> lines;
+};
 }  // namespace
 
 void ReportStartError(std::string line) {
@@ -19,6 +22,15 @@ void ReportStartError(std::string line) {
 const std::vector<std::string>& StartErrors() {
   static const std::vector<std::string> none;
   return GameSession::HasCurrent() ? GameSession::Current().Singleton<StartErrorList>().lines : none;
+}
+
+void ReportSaveWarning(std::string line) {
+  GameSession::Current().Singleton<SaveWarningList>().lines.push_back(std::move(line));
+}
+
+const std::vector<std::string>& SaveWarnings() {
+  static const std::vector<std::string> none;
+  return GameSession::HasCurrent() ? GameSession::Current().Singleton<SaveWarningList>().lines : none;
 }
 
 nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
@@ -45,6 +57,7 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["sim_seconds"] = stats.sim_seconds;
   r["wall_seconds"] = stats.wall_seconds;
   r["error"] = stats.error.empty() ? Json(nullptr) : Json(stats.error);
+  r["warnings"] = SaveWarnings();
   return r;
 }
 

@@ -26,4 +26,10 @@ void ReportStartError(std::string line);
 // The lines reported in the current session, oldest first (empty without a session).
 const std::vector<std::string>& StartErrors();
 
+// Save warnings: saved progress that could not be read as it was and was kept aside, one
+// line each. The game goes on; the report lists them under "warnings" and the window shows
+// them in a notice.
+void ReportSaveWarning(std::string line);
+const std::vector<std::string>& SaveWarnings();
+
 }  // namespace game

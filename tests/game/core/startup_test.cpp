@@ -10,10 +10,12 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "engine/ui_button.h"
 #include "game/core/game_data.h"
 #include "game/core/game_main.h"
 #include "game/core/generic_bases.h"
 #include "game/core/local_strongth.h"
+#include "game/core/run_report.h"
 #include "game/map/map_controller.h"
 #include "game/mining/mining_model.h"
 #include "game/mining/node_pool.h"
@@ -130,6 +132,8 @@ TEST(PlayerStateTest, FirstStartWritesNormalisedRecordsAndSecondStartChangesNoth
   EXPECT_EQ(g.store->GetString("minipick_use_skin_id"), "3001");
   EXPECT_FALSE(g.store->HasKey("level"));
   EXPECT_EQ(GameData::Instantce().level, 1);
+  EXPECT_TRUE(SaveWarnings().empty());
+  EXPECT_EQ(g.world->Find("SaveNotice"), nullptr);
 
   auto before = Dump(*g.store);
   g.Restart();
@@ -214,10 +218,37 @@ TEST(PlayerStateTest, RecordsThatDoNotParseAreTreatedAsAbsent) {
     EXPECT_EQ(GameData::Instantce().weapon_lv, 1);
     EXPECT_EQ(GameData::Instantce().current_data.size(), 16u);
     EXPECT_EQ(GameData::Instantce().current_data.Get("Ore01"), c.ore01);
-    // The record is rewritten in its normal form.
+    // The record is rewritten in its normal form, its old text kept aside first.
     EXPECT_EQ(g.store->GetString("playerData").rfind("{\n  \"player_lv\": 1,", 0), 0u);
+    const bool playerBad = std::string(c.warning).find("playerData") != std::string::npos;
+    const std::string key = playerBad ? "playerData" : "current_data";
+    EXPECT_EQ(g.store->GetString(key + ".unreadable"), playerBad ? c.playerData : c.currentData);
+    EXPECT_FALSE(g.store->HasKey((playerBad ? "current_data" : "playerData") + std::string(".unreadable")));
+    ASSERT_EQ(SaveWarnings().size(), 1u);
+    EXPECT_NE(SaveWarnings()[0].find("\"" + key + "\""), std::string::npos) << SaveWarnings()[0];
+    EXPECT_NE(SaveWarnings()[0].find("\"" + key + ".unreadable\""), std::string::npos) << SaveWarnings()[0];
+    EXPECT_NE(g.world->Find("SaveNotice/Panel/Problems"), nullptr);
   }
 }
+
+TEST(PlayerStateTest, ASecondUnreadableTextDoesNotOverwriteTheFirstBackup) {
+  GameFixture g;
+  g.store->SetString("current_data", "first");
+  g.StartGame();
+  g.Restart();
+  g.store->SetString("current_data", "second");
+  g.StartGame();
+  EXPECT_EQ(g.store->GetString("current_data.unreadable"), "first");
+  EXPECT_EQ(g.store->GetString("current_data.unreadable-2"), "second");
+  // The notice closes on its button and the game goes on.
+  engine::GameObject* ok = g.world->Find("SaveNotice/Panel/Ok");
+  ASSERT_NE(ok, nullptr);
+  ok->GetComponent<engine::Button>()->onClick.Raise();
+  g.Frames(1);
+  EXPECT_EQ(g.world->Find("SaveNotice"), nullptr);
+}
+
+
 
 TEST(PlayerStateTest, LevelOreListKeepsFirstAppearanceOrder) {
   GameFixture g;
