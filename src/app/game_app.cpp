@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/ui_system.h"
+#include "game/core/run_report.h"
 #include "game/scenes.h"
 #include "game/services/desktop_services.h"
 
@@ -63,8 +64,9 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
     return false;
   }
   saveDir_ = SaveDirectory(options.saveDir);
-  std::string storeError;
-  store_ = engine::KeyValueStore::Open((fs::path(saveDir_) / engine::KeyValueStore::kFileName).string(), &storeError);
+  std::string storeError, aside;
+  store_ = engine::KeyValueStore::OpenReplacingDamaged(
+      (fs::path(saveDir_) / engine::KeyValueStore::kFileName).string(), &storeError, &aside);
   if (!store_) {
     *error = "cannot use save directory '" + saveDir_ + "': " + storeError;
     return false;
@@ -95,6 +97,7 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
   world_->AddSystem<engine::AudioSystem>(*world_, *mixer, device);
   files_ = std::make_unique<engine::PackagedFiles>(dataPath, world_->mainThread());
   session_ = std::make_unique<game::GameSession>(*world_, *store_, *files_);
+  if (!aside.empty()) game::ReportSaveWarning(aside);
   game::RegisterScenes(*world_);
   // The desktop stand-in for the phone's ad and analytics services (settings.json, --ads, --channel).
   if (!game::SetUpDesktopServices(*session_, saveDir_, options.ads, options.channel, error, options.dev)) return false;

@@ -102,6 +102,21 @@ TEST_F(ProgramTest, AnUnreadableRecordIsKeptAsideAndReportedAsAWarning) {
   EXPECT_EQ(nlohmann::json::parse(dump.out)["current_data.unreadable"], "{\"Ore01\": -5, \"Ore02\": 7}");
 }
 
+TEST_F(ProgramTest, ADamagedStoreIsNamedByTheDumpAndMovedAsideByARun) {
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "save" / "store.db") << std::string(4096, '\0');
+  RunResult dump = RunProgram("store dump " + Save());
+  EXPECT_EQ(dump.code, 2) << dump.out;
+  EXPECT_NE(dump.out.find("damaged"), std::string::npos) << dump.out;
+  RunResult r = RunProgram("--headless --seconds 2 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  ASSERT_EQ(rep["warnings"].size(), 1u) << rep["warnings"];
+  EXPECT_NE(rep["warnings"][0].get<std::string>().find("store.db.damaged-1"), std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "save" / "store.db.damaged-1"), 4096u);
+  EXPECT_EQ(RunProgram("store dump " + Save()).code, 0);
+}
+
 TEST_F(ProgramTest, AFreshStartBuildsTheFirstLevelBehindTheStartUpFade) {
   // The entry scene hands over after 1.5 s; the start-up fade lifts 3.5 s later.
   RunResult r = RunProgram("--headless --seconds 6 " + Save() + " --report '" + (dir / "report.json").string() + "'");

@@ -259,6 +259,44 @@ KeyValueStore::~KeyValueStore() {
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std::string* error) {
+  bool damaged = false;
+  return OpenOnce(path, error, &damaged);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenReplacingDamaged(const std::string& path, std::string* error,
+                                                                   std::string* aside) {
+  namespace fs = std::filesystem;
+  aside->clear();
+  bool damaged = false;
+  std::string why;
+  if (auto store = OpenOnce(path, &why, &damaged)) return store;
+  if (!damaged) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  std::error_code ec;
+  std::string target;
+  for (int n = 1;; ++n) {
+    target = path + ".damaged-" + std::to_string(n);
+    if (!fs::exists(fs::symlink_status(target, ec))) break;
+  }
+  // The log belongs to the damaged file: it goes with it, and the shared-memory index is
+  // rebuilt from nothing.
+  fs::rename(path, target, ec);
+  if (ec) {
+    if (error) *error = why + "; cannot move it aside: " + ec.message();
+    return nullptr;
+  }
+  fs::rename(path + "-wal", target + "-wal", ec);
+  fs::remove(path + "-shm", ec);
+  const size_t at = why.find("damaged: ");
+  *aside = "store '" + path + "' was damaged (" + (at == std::string::npos ? why : why.substr(at + 9)) +
+           "); it was moved to '" + target + "' and a new store was started";
+  LogWarning("store: " + *aside);
+  return OpenOnce(path, error, &damaged);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenOnce(const std::string& path, std::string* error, bool* damaged) {
   std::string scratch;
   std::string& err = error ? *error : scratch;
   namespace fs = std::filesystem;
@@ -279,6 +317,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
   if (fs::is_directory(path, ec)) {
     err = OneLine(path, "it is a directory");
     return nullptr;
+  }
+  // SQLite takes an empty file for a new store; ours are never empty once made, so one that
+  // is has lost its contents.
+  if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec) {
+    const auto log = fs::file_size(path + "-wal", ec);
+    if (ec || log == 0) {
+      *damaged = true;
+      err = OneLine(path, "damaged: the file is empty");
+      return nullptr;
+    }
   }
 
   sqlite3* db = nullptr;
@@ -301,14 +349,34 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
     mode = ColumnText(s, 0);
   sqlite3_finalize(s);
   if (mode.empty()) {
-    err = OneLine(path, sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db);
+    *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    err = OneLine(path, std::string(*damaged ? "damaged: " : "") + sqlite3_errmsg(db));
     return nullptr;
   }
   if (mode != "wal")  // e.g. a file system without shared memory; still usable, slower
     LogWarning("store: '" + path + "' runs in journal mode '" + mode + "', not WAL");
 
   if (!store->Prepare(&err)) {
-    err = OneLine(path, err);
+    const int code = sqlite3_errcode(db);
+    *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    err = OneLine(path, (*damaged ? "damaged: " : "") + err);
+    return nullptr;
+  }
+  // A zeroed or torn page shows only when it is read: read them all now, before the game
+  // takes the store for an empty one. The store is small; this is a few milliseconds.
+  std::string check;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    check = ColumnText(s, 0);
+  else
+    check = sqlite3_errmsg(db);
+  sqlite3_finalize(s);
+  if (check != "ok") {
+    for (char& c : check)
+      if (c == '\n') c = ' ';
+    *damaged = true;
+    err = OneLine(path, "damaged: " + check);
     return nullptr;
   }
   if (mode == "wal") store->StartSyncer();

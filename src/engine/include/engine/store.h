@@ -59,7 +59,16 @@ class KeyValueStore {
   // Opens (or creates) the store file at `path`, creating missing parent directories.
   // On failure returns nullptr and, if `error` is given, sets it to one line naming the path
   // and the reason (not a database, a directory, no permission, ...).
+  // A file that is there but damaged (empty, not a database, failing SQLite's quick check)
+  // fails too, the reason starting with "damaged: "; the file is left as it is.
   static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::string* error);
+
+  // As Open, but a damaged file (and its log) is first moved aside to
+  // "<path>.damaged-<n>" (the first free n from 1) and a new store is made in its place;
+  // `aside` is then set to one line naming the problem and where the old file went (it is
+  // left empty otherwise). Other failures return nullptr as Open does.
+  static std::unique_ptr<KeyValueStore> OpenReplacingDamaged(const std::string& path, std::string* error,
+                                                             std::string* aside);
 
   // A private store that lives in memory only; for unit tests.
   static std::unique_ptr<KeyValueStore> InMemory();
@@ -130,6 +139,7 @@ class KeyValueStore {
   class Syncer;
 
   KeyValueStore(sqlite3* db, std::string path);
+  static std::unique_ptr<KeyValueStore> OpenOnce(const std::string& path, std::string* error, bool* damaged);
   bool Prepare(std::string* error);
   // Starts the background sync on a connection of its own; without one, SQLite's automatic
   // checkpoint stays on so the log cannot grow without end.
