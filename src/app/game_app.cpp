@@ -51,6 +51,7 @@ GameApp::~GameApp() {
   clock_.reset();
   session_.reset();
   store_.reset();
+  lock_.reset();  // the store is closed: another game may have the folder
   ownDevice_.reset();  // the device pulls the mixer: it goes first
   ownMixer_.reset();
 }
@@ -64,6 +65,9 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
     return false;
   }
   saveDir_ = SaveDirectory(options.saveDir);
+  // Two games on one folder would overwrite each other's progress: the second one stops.
+  lock_ = engine::SaveFolderLock::Acquire(saveDir_, error);
+  if (!lock_) return false;
   std::string storeError, aside;
   store_ = engine::KeyValueStore::OpenReplacingDamaged(
       (fs::path(saveDir_) / engine::KeyValueStore::kFileName).string(), &storeError, &aside);

@@ -117,6 +117,19 @@ TEST_F(ProgramTest, ADamagedStoreIsNamedByTheDumpAndMovedAsideByARun) {
   EXPECT_EQ(RunProgram("store dump " + Save()).code, 0);
 }
 
+TEST_F(ProgramTest, ASecondGameOnTheSameSaveFolderRefuses) {
+  std::string error;
+  auto held = engine::SaveFolderLock::Acquire((dir / "save").string(), &error);
+  ASSERT_TRUE(held) << error;
+  RunResult r = RunProgram("--headless --frames 10 " + Save());
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.out.find("is in use by another game"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_FALSE(fs::exists(dir / "save" / "store.db"));
+  held.reset();
+  EXPECT_EQ(RunProgram("--headless --frames 10 " + Save()).code, 0);
+}
+
 TEST_F(ProgramTest, AFreshStartBuildsTheFirstLevelBehindTheStartUpFade) {
   // The entry scene hands over after 1.5 s; the start-up fade lifts 3.5 s later.
   RunResult r = RunProgram("--headless --seconds 6 " + Save() + " --report '" + (dir / "report.json").string() + "'");

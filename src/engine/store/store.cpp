@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -629,6 +630,35 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() {
   sqlite3_reset(all_);
   return out;
 }
+
+// --- the save folder's lock ------------------------------------------------------------
+
+std::unique_ptr<SaveFolderLock> SaveFolderLock::Acquire(const std::string& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string cannot = "cannot use save directory '" + folder + "': ";
+  fs::create_directories(folder, ec);
+  if (ec) {
+    *error = cannot + ec.message();
+    return nullptr;
+  }
+  const std::string path = (fs::path(folder) / kFileName).string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = cannot + "cannot make its lock file '" + path + "': " + std::strerror(errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    *error = err == EWOULDBLOCK ? "save directory '" + folder + "' is in use by another game"
+                                : cannot + "cannot lock '" + path + "': " + std::strerror(err);
+    return nullptr;
+  }
+  return std::unique_ptr<SaveFolderLock>(new SaveFolderLock(fd));
+}
+
+SaveFolderLock::~SaveFolderLock() { ::close(fd_); }
 
 // --- default location --------------------------------------------------------------------
 

@@ -259,6 +259,19 @@ TEST(StoreTest, ADamagedFileIsMovedAsideBeforeANewStoreIsMade) {
   }
 }
 
+TEST(StoreTest, OneSaveFolderLockAtATime) {
+  TempDir dir;
+  const std::string folder = dir / "save";
+  std::string error;
+  auto first = SaveFolderLock::Acquire(folder, &error);
+  ASSERT_TRUE(first) << error;
+  // flock conflicts between two opens even within one process, as between two games.
+  EXPECT_EQ(SaveFolderLock::Acquire(folder, &error), nullptr);
+  EXPECT_NE(error.find("'" + folder + "' is in use by another game"), std::string::npos) << error;
+  first.reset();
+  EXPECT_TRUE(SaveFolderLock::Acquire(folder, &error)) << error;
+}
+
 // Another connection holds the write lock past the busy timeout: every writer fails, says
 // which key, and the stored value stays as it was.
 TEST(StoreTest, FailedWriteLogsTheKeyAndReturnsFalse) {

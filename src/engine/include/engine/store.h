@@ -165,4 +165,23 @@ class KeyValueStore {
   long long busySinceNs_ = 0;
 };
 
+// One save folder, one game: an advisory lock (flock) on "<folder>/orerush.lock", held while
+// the object lives. A second game on the folder gets nothing and a line saying why; a
+// crashed game's lock goes with its process.
+class SaveFolderLock {
+ public:
+  static constexpr const char* kFileName = "orerush.lock";
+
+  // Makes the folder if needed. nullptr and `error` set when another process holds the lock
+  // or the lock file cannot be made.
+  static std::unique_ptr<SaveFolderLock> Acquire(const std::string& folder, std::string* error);
+  ~SaveFolderLock();
+  SaveFolderLock(const SaveFolderLock&) = delete;
+  SaveFolderLock& operator=(const SaveFolderLock&) = delete;
+
+ private:
+  explicit SaveFolderLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 }  // namespace engine
