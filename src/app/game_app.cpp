@@ -46,6 +46,7 @@ bool StepsFixedFrames(const Options& options) {
 GameApp::~GameApp() {
   // The file reader posts its replies into the world's queue: it goes first. The world's
   // objects may still use the session as they are destroyed: the world goes before it.
+  if (store_) store_->SetOnWriteFailed(nullptr);  // the session it reports to goes below
   files_.reset();
   world_.reset();
   clock_.reset();
@@ -102,6 +103,7 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
   files_ = std::make_unique<engine::PackagedFiles>(dataPath, world_->mainThread());
   session_ = std::make_unique<game::GameSession>(*world_, *store_, *files_);
   if (!aside.empty()) game::ReportSaveWarning(aside);
+  store_->SetOnWriteFailed([](const std::string& line) { game::ReportSaveFailure(line); });
   game::RegisterScenes(*world_);
   // The desktop stand-in for the phone's ad and analytics services (settings.json, --ads, --channel).
   if (!game::SetUpDesktopServices(*session_, saveDir_, options.ads, options.channel, error, options.dev)) return false;

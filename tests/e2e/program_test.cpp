@@ -130,6 +130,22 @@ TEST_F(ProgramTest, ASecondGameOnTheSameSaveFolderRefuses) {
   EXPECT_EQ(RunProgram("--headless --frames 10 " + Save()).code, 0);
 }
 
+// Another program holds the store's write lock for the whole run: nothing the run writes
+// reaches the disk, and the run says so.
+TEST_F(ProgramTest, WritesThatFailEndTheRunWithAnErrorAndExitFour) {
+  ASSERT_EQ(RunProgram("--headless --frames 150 " + Save()).code, 0);
+  auto holder = engine::KeyValueStore::Open((dir / "save" / "store.db").string(), nullptr);
+  ASSERT_TRUE(holder);
+  ASSERT_TRUE(holder->BeginBatch());
+  ASSERT_TRUE(holder->SetInt("holder", 1));
+  RunResult r = RunProgram("--headless --seconds 2 --bot " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  EXPECT_EQ(r.code, 4) << r.out;
+  nlohmann::json rep = Report();
+  ASSERT_TRUE(rep["error"].is_string()) << rep;
+  EXPECT_NE(rep["error"].get<std::string>().find("progress could not be saved"), std::string::npos) << rep["error"];
+  holder->EndBatch();
+}
+
 TEST_F(ProgramTest, AFreshStartBuildsTheFirstLevelBehindTheStartUpFade) {
   // The entry scene hands over after 1.5 s; the start-up fade lifts 3.5 s later.
   RunResult r = RunProgram("--headless --seconds 6 " + Save() + " --report '" + (dir / "report.json").string() + "'");

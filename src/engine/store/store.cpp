@@ -40,7 +40,6 @@ constexpr int kKindString = 0;
 constexpr int kKindInt = 1;
 constexpr int kKindFloat = 2;
 
-constexpr int kDefaultBusyMs = 2000;
 // How often the background thread moves new writes into the main file: the most that power
 // loss can take.
 constexpr std::chrono::milliseconds kSyncInterval{1000};
@@ -491,7 +490,10 @@ bool KeyValueStore::Run(sqlite3_stmt* stmt, const std::string_view* key, const c
   if (!ok) {
     std::string message = "store: cannot " + std::string(what);
     if (key) message += " '" + std::string(*key) + "'";
-    LogError(message + " in '" + path_ + "': " + sqlite3_errmsg(db_));
+    message += " in '" + path_ + "': " + sqlite3_errmsg(db_);
+    LogError(message);
+    ++failedWrites_;
+    if (onWriteFailed_) onWriteFailed_(message);
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
@@ -515,7 +517,10 @@ bool KeyValueStore::SetInt(std::string_view key, int value) {
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
   // SQLite turns NaN into NULL, which would read back as 0: refuse instead of lying.
   if (std::isnan(value)) {
-    LogError("store: cannot write '" + std::string(key) + "': NaN is not a storable float");
+    const std::string message = "store: cannot write '" + std::string(key) + "': NaN is not a storable float";
+    LogError(message);
+    ++failedWrites_;
+    if (onWriteFailed_) onWriteFailed_(message);
     return false;
   }
   BindText(set_, 1, key);
@@ -543,8 +548,11 @@ bool KeyValueStore::EndBatch() {
   if (!inBatch_) return false;
   inBatch_ = false;
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  LogError("store: cannot commit a batch in '" + path_ + "': " + sqlite3_errmsg(db_));
+  const std::string message = "store: cannot commit a batch in '" + path_ + "': " + sqlite3_errmsg(db_);
+  LogError(message);
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  ++failedWrites_;
+  if (onWriteFailed_) onWriteFailed_(message);
   return false;
 }
 

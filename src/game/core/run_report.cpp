@@ -4,6 +4,8 @@
 #include "game/core/game_session.h"
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
+#include "game/services/toast.h"
+#include "engine/world.h"
 
 namespace game {
 namespace {
@@ -13,6 +15,13 @@ struct StartErrorList {
 struct SaveWarningList {
   std::vector<std::string> lines;
 };
+struct SaveFailures {
+  int count = 0;
+  std::string first;
+  double toastAt = -1e9;
+};
+// Long enough that a store failing on every write does not cover the game in toasts.
+constexpr double kSecondsBetweenFailureToasts = 5;
 }  // namespace
 
 void ReportStartError(std::string line) {
@@ -31,6 +40,26 @@ void ReportSaveWarning(std::string line) {
 const std::vector<std::string>& SaveWarnings() {
   static const std::vector<std::string> none;
   return GameSession::HasCurrent() ? GameSession::Current().Singleton<SaveWarningList>().lines : none;
+}
+
+void ReportSaveFailure(const std::string& line) {
+  if (!GameSession::HasCurrent()) return;
+  GameSession& session = GameSession::Current();
+  SaveFailures& f = session.Singleton<SaveFailures>();
+  if (f.count++ == 0) f.first = line;
+  const double now = session.world().time().unscaledTime;
+  if (now - f.toastAt < kSecondsBetweenFailureToasts) return;
+  f.toastAt = now;
+  ShowToast("存档失败，进度可能丢失\nProgress could not be saved");
+}
+
+int SaveFailureCount() {
+  return GameSession::HasCurrent() ? GameSession::Current().Singleton<SaveFailures>().count : 0;
+}
+
+const std::string& FirstSaveFailure() {
+  static const std::string none;
+  return GameSession::HasCurrent() ? GameSession::Current().Singleton<SaveFailures>().first : none;
 }
 
 nlohmann::ordered_json BuildRunReport(const RunStats& stats) {

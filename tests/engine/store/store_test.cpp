@@ -282,6 +282,8 @@ TEST(StoreTest, FailedWriteLogsTheKeyAndReturnsFalse) {
   ASSERT_TRUE(store) << error;
   ASSERT_TRUE(store->SetInt("level", 3));
   store->SetBusyTimeout(20);
+  std::vector<std::string> told;
+  store->SetOnWriteFailed([&](const std::string& line) { told.push_back(line); });
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -298,6 +300,10 @@ TEST(StoreTest, FailedWriteLogsTheKeyAndReturnsFalse) {
       EXPECT_NE(line.text.find("'level'"), std::string::npos) << line.text;
     }
     EXPECT_EQ(store->GetInt("level"), 3);
+    // The same lines reach whoever shows them to the player.
+    ASSERT_EQ(told.size(), 4u);
+    for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], log.lines()[i].text);
+    EXPECT_EQ(store->failedWrites(), 4);
   }
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);

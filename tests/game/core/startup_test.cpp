@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/ui_button.h"
+#include "game/core/current_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/game_main.h"
 #include "game/core/generic_bases.h"
@@ -19,6 +20,7 @@
 #include "game/map/map_controller.h"
 #include "game/mining/mining_model.h"
 #include "game/mining/node_pool.h"
+#include "game/services/toast.h"
 #include "game/skills/skill_controller.h"
 #include "game_fixture.h"
 
@@ -249,6 +251,41 @@ TEST(PlayerStateTest, ASecondUnreadableTextDoesNotOverwriteTheFirstBackup) {
 }
 
 
+
+// Another program holds the store's write lock: the wallet's writes fail, each is counted,
+// the first is kept for the report and the player is told once, not on every write.
+TEST(PlayerStateTest, FailedWritesAreCountedAndToldInOneToast) {
+  const std::string dir = MakeTempDir();
+  ASSERT_FALSE(dir.empty());
+  {
+    GameFixture g;
+    g.TearDown();
+    g.store = engine::KeyValueStore::Open(dir + "/store.db", nullptr);
+    ASSERT_TRUE(g.store);
+    g.Restart();
+    g.store->SetOnWriteFailed([](const std::string& line) { ReportSaveFailure(line); });
+    g.StartGame();
+    EXPECT_EQ(SaveFailureCount(), 0);
+    auto other = engine::KeyValueStore::Open(dir + "/store.db", nullptr);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->BeginBatch());
+    ASSERT_TRUE(other->SetInt("holder", 1));
+    g.store->SetBusyTimeout(20);
+    for (int i = 0; i < 3; ++i) CurrentManager::Instantce().ChangeOneOreCurrent("Ore01", 2, true);
+    EXPECT_EQ(SaveFailureCount(), 3);
+    EXPECT_NE(FirstSaveFailure().find("'current_data'"), std::string::npos) << FirstSaveFailure();
+    const auto toasts = std::count_if(ShownToasts().begin(), ShownToasts().end(), [](const std::string& t) {
+      return t.find("Progress could not be saved") != std::string::npos;
+    });
+    EXPECT_EQ(toasts, 1);
+    ASSERT_TRUE(other->EndBatch());
+    // The next write carries the whole wallet again.
+    CurrentManager::Instantce().ChangeOneOreCurrent("Ore01", 2, true);
+    EXPECT_NE(g.store->GetString("current_data").find("\"Ore01\": 8"), std::string::npos);
+    g.store->SetOnWriteFailed(nullptr);
+  }
+  std::filesystem::remove_all(dir);
+}
 
 TEST(PlayerStateTest, LevelOreListKeepsFirstAppearanceOrder) {
   GameFixture g;

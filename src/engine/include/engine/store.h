@@ -108,6 +108,11 @@ class KeyValueStore {
   // stop the process between two writes.
   void SetAfterWrite(std::function<void(std::string_view key)> hook) { afterWrite_ = std::move(hook); }
 
+  // Called after every write that failed, with the line that was logged; the game shows it
+  // to the player. Failed writes so far are counted either way.
+  void SetOnWriteFailed(std::function<void(const std::string& line)> hook) { onWriteFailed_ = std::move(hook); }
+  int failedWrites() const { return failedWrites_; }
+
   // Readers: see the conversion table at the top of this file.
   std::string GetString(std::string_view key, std::string_view fallback = "");
   int GetInt(std::string_view key, int fallback = 0);
@@ -132,7 +137,10 @@ class KeyValueStore {
   // Every stored key in byte order of the key.
   std::vector<Entry> All();
 
-  // How long a write waits for another connection's lock before it fails. Default 2000 ms.
+  // How long a write waits for another connection's lock before it fails. Default 250 ms:
+  // the background sync holds it for about one disk sync, so a lock held longer belongs to
+  // another program, and waiting for it would stall the frame.
+  static constexpr int kDefaultBusyMs = 250;
   void SetBusyTimeout(int milliseconds);
 
  private:
@@ -160,6 +168,8 @@ class KeyValueStore {
 
   std::unique_ptr<Syncer> syncer_;
   std::function<void(std::string_view)> afterWrite_;
+  std::function<void(const std::string&)> onWriteFailed_;
+  int failedWrites_ = 0;
   bool inBatch_ = false;
   int busyMs_ = 0;
   long long busySinceNs_ = 0;
