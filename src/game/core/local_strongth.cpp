@@ -49,8 +49,7 @@ std::string LocalStrongth::KeepUnreadable(std::string_view key, std::string_view
   const bool kept = Store().HasKey(backup) || Store().SetString(backup, text);  // same text: kept already
   std::string line = "saved \"" + std::string(key) + "\" could not be read (" + std::string(why) + "); ";
   line += kept ? "its text is kept under \"" + backup + "\"" : "its text could not be kept";
-  engine::LogWarning("[LocalStrongth] " + line);
-  ReportSaveWarning(line);
+  ReportSaveWarning(line);  // the reader has logged what it found
   return backup;
 }
 

@@ -233,6 +233,23 @@ TEST(PlayerStateTest, RecordsThatDoNotParseAreTreatedAsAbsent) {
   }
 }
 
+// The tables' stored state: an entry that does not read is skipped, and the text it came in
+// is kept aside before a later save of that table replaces it.
+TEST(PlayerStateTest, UnreadableTableStateIsKeptAside) {
+  GameFixture g;
+  for (const char* flag : {"Table_SkillData", "Table_TaskData", "Table_SkinData"}) g.store->SetInt(flag, 1);
+  g.store->SetString("Equipment_skill_list", "Enemy,Nonsense");
+  g.store->SetString("Equipment_skill_lv", "0,1");
+  g.store->SetString("task_data_pass_count", "3,x,5");
+  g.store->SetString("skin_time_data", "[1]");
+  g.StartGame();
+  EXPECT_EQ(g.store->GetString("Equipment_skill_list.unreadable"), "Enemy,Nonsense");
+  EXPECT_EQ(g.store->GetString("Equipment_skill_lv.unreadable"), "0,1");
+  EXPECT_EQ(g.store->GetString("task_data_pass_count.unreadable"), "3,x,5");
+  EXPECT_EQ(g.store->GetString("skin_time_data.unreadable"), "[1]");
+  EXPECT_EQ(SaveWarnings().size(), 4u);
+}
+
 TEST(PlayerStateTest, ASecondUnreadableTextDoesNotOverwriteTheFirstBackup) {
   GameFixture g;
   g.store->SetString("current_data", "first");
