@@ -30,7 +30,7 @@ void ShowSaveNotice(engine::World& world, const std::vector<std::string>& lines)
   engine::GameObject& panel = w::MakePanel(root, "Panel", w::Place::Band({0.06f, 0.2f}, {0.94f, 0.8f})).gameObject();
   w::MakeTitle(panel, "存档提示");
   w::MakeLabel(panel, "Message", w::Place::Band({0, 0.74f}, {1, 0.92f}, w::shape::kPanelPadding),
-               "部分存档无法读取，原内容已另存，游戏继续。\nSome saved progress could not be read. "
+               "部分存档无法读取，已另存，游戏继续。\nSome saved progress could not be read. "
                "It was kept aside; the game goes on.",
                w::TextStyle::Dark(w::font::kBody).Bold());
   std::string text;

@@ -1,8 +1,8 @@
 // KeyValueStore: the per-installation store of named text, integer and float values.
 //
 // Backed by one SQLite file (table kv: key TEXT PRIMARY KEY, kind INTEGER, value) in WAL mode
-// with synchronous=NORMAL. Every write is its own committed transaction, appended to the
-// write-ahead log before the setter returns, and never seen half-done. What that promises:
+// with synchronous=NORMAL. Every write is its own committed transaction (or part of a batch,
+// below), appended to the write-ahead log before the setter returns, and never seen half-done. What that promises:
 //   - A write that returned true survives a crash or SIGKILL of the process at any moment:
 //     the log is in the kernel's hands, and the next Open replays it.
 //   - Power loss (or a kernel crash) can lose the writes of the last second or so, never
@@ -13,7 +13,8 @@
 //   - No write syncs the disk on the caller's thread, and SQLite's own checkpoint-as-you-
 //     write is off. Only a write that meets the background thread starting the log over
 //     (after each move into the main file, so rarely in play) waits for that one sync.
-// Nothing here throws; failures are logged and reported through return values.
+// Nothing here throws; failures are logged, reported through return values and counted, and
+// a damaged file is named as such (see Open).
 //
 // Threading: the store is used by one thread at a time (the main thread in the game); it is
 // not safe to share between threads without outside locking. The background thread has its
