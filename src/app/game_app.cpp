@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/ui_system.h"
+#include "game/core/run_report.h"
 #include "game/scenes.h"
 #include "game/services/desktop_services.h"
 
@@ -45,11 +46,13 @@ bool StepsFixedFrames(const Options& options) {
 GameApp::~GameApp() {
   // The file reader posts its replies into the world's queue: it goes first. The world's
   // objects may still use the session as they are destroyed: the world goes before it.
+  if (store_) store_->SetOnWriteFailed(nullptr);  // the session it reports to goes below
   files_.reset();
   world_.reset();
   clock_.reset();
   session_.reset();
   store_.reset();
+  lock_.reset();  // the store is closed: another game may have the folder
   ownDevice_.reset();  // the device pulls the mixer: it goes first
   ownMixer_.reset();
 }
@@ -63,8 +66,12 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
     return false;
   }
   saveDir_ = SaveDirectory(options.saveDir);
-  std::string storeError;
-  store_ = engine::KeyValueStore::Open((fs::path(saveDir_) / engine::KeyValueStore::kFileName).string(), &storeError);
+  // Two games on one folder would overwrite each other's progress: the second one stops.
+  lock_ = engine::SaveFolderLock::Acquire(saveDir_, error);
+  if (!lock_) return false;
+  std::string storeError, aside;
+  store_ = engine::KeyValueStore::OpenReplacingDamaged(
+      (fs::path(saveDir_) / engine::KeyValueStore::kFileName).string(), &storeError, &aside);
   if (!store_) {
     *error = "cannot use save directory '" + saveDir_ + "': " + storeError;
     return false;
@@ -95,6 +102,8 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
   world_->AddSystem<engine::AudioSystem>(*world_, *mixer, device);
   files_ = std::make_unique<engine::PackagedFiles>(dataPath, world_->mainThread());
   session_ = std::make_unique<game::GameSession>(*world_, *store_, *files_);
+  if (!aside.empty()) game::ReportSaveWarning(aside);
+  store_->SetOnWriteFailed([](const std::string& line) { game::ReportSaveFailure(line); });
   game::RegisterScenes(*world_);
   // The desktop stand-in for the phone's ad and analytics services (settings.json, --ads, --channel).
   if (!game::SetUpDesktopServices(*session_, saveDir_, options.ads, options.channel, error, options.dev)) return false;

@@ -55,6 +55,7 @@ class GameApp {
   std::unique_ptr<engine::Clock> clock_;  // outlives the world, which reads it
   std::unique_ptr<engine::AudioMixer> ownMixer_;
   std::unique_ptr<engine::AudioDevice> ownDevice_;
+  std::unique_ptr<engine::SaveFolderLock> lock_;  // held for the whole run; taken before the store opens
   std::unique_ptr<engine::KeyValueStore> store_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::PackagedFiles> files_;

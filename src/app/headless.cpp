@@ -127,6 +127,14 @@ int RunHeadless(const Options& given, const std::string& argv0) {
     std::fprintf(stderr, "orerush: %s\n", line.c_str());
     stats.error += (stats.error.empty() ? "" : "\n") + line;
   }
+  // Progress that did not reach the disk is an error of the run, not a line in a log.
+  const int failedSaves = game::SaveFailureCount();
+  if (failedSaves > 0) {
+    const std::string line = "progress could not be saved (" + std::to_string(failedSaves) +
+                             " failed writes; the first: " + game::FirstSaveFailure() + ")";
+    std::fprintf(stderr, "orerush: %s\n", line.c_str());
+    stats.error += (stats.error.empty() ? "" : "\n") + line;
+  }
   nlohmann::ordered_json report = game::BuildRunReport(stats);
   // Nobody hears a headless run: its sources are tracked, nothing is mixed.
   report["audio_playing"] = game.mixer().playingCount();
@@ -144,7 +152,8 @@ int RunHeadless(const Options& given, const std::string& argv0) {
       return 4;
     }
   }
-  return stats.error.empty() ? 0 : 3;
+  if (!game::StartErrors().empty()) return 3;
+  return failedSaves > 0 ? 4 : 0;
 }
 
 int RunStoreDump(const Options& options) {

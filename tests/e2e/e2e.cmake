@@ -1,6 +1,7 @@
 # End-to-end runs of the real program with the real content.
 add_executable(e2e_tests ${CMAKE_SOURCE_DIR}/tests/e2e/program_test.cpp)
-target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json)
+# The store, to lay out save folders as a run or a damaged disk would leave them.
+target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json orerush_engine)
 target_compile_definitions(e2e_tests PRIVATE ORERUSH_BINARY="$<TARGET_FILE:orerush>"
                                             ORERUSH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(e2e_tests orerush)

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/store.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,15 +72,78 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   nlohmann::json rep = Report();
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
                           "weapon_lv", "mining_pick_lv", "helper_lv", "analytics", "frames", "sim_seconds",
-                          "wall_seconds", "error"})
+                          "wall_seconds", "error", "warnings"})
     EXPECT_TRUE(rep.contains(key)) << key;
   EXPECT_EQ(rep["level"], 1);
   EXPECT_EQ(rep["frames"], 180);
   EXPECT_NEAR(rep["sim_seconds"].get<double>(), 3.0, 1e-3);
   EXPECT_TRUE(rep["error"].is_null());
+  EXPECT_EQ(rep["warnings"], nlohmann::json::array());
   ASSERT_TRUE(rep["analytics"].is_array());
   EXPECT_NE(std::find(rep["analytics"].begin(), rep["analytics"].end(), "loading_level_1"), rep["analytics"].end());
   EXPECT_EQ(rep["wallet"].size(), 16u);
+}
+
+TEST_F(ProgramTest, AnUnreadableRecordIsKeptAsideAndReportedAsAWarning) {
+  {
+    auto store = engine::KeyValueStore::Open((dir / "save" / "store.db").string(), nullptr);
+    ASSERT_TRUE(store);
+    store->SetString("current_data", "{\"Ore01\": -5, \"Ore02\": 7}");
+  }
+  RunResult r = RunProgram("--headless --seconds 2 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  EXPECT_TRUE(rep["error"].is_null());
+  ASSERT_EQ(rep["warnings"].size(), 1u) << rep["warnings"];
+  EXPECT_NE(rep["warnings"][0].get<std::string>().find("current_data.unreadable"), std::string::npos);
+  EXPECT_EQ(rep["wallet"]["Ore02"], 7);
+  RunResult dump = RunProgram("store dump " + Save());
+  ASSERT_EQ(dump.code, 0) << dump.out;
+  EXPECT_EQ(nlohmann::json::parse(dump.out)["current_data.unreadable"], "{\"Ore01\": -5, \"Ore02\": 7}");
+}
+
+TEST_F(ProgramTest, ADamagedStoreIsNamedByTheDumpAndMovedAsideByARun) {
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "save" / "store.db") << std::string(4096, '\0');
+  RunResult dump = RunProgram("store dump " + Save());
+  EXPECT_EQ(dump.code, 2) << dump.out;
+  EXPECT_NE(dump.out.find("damaged"), std::string::npos) << dump.out;
+  RunResult r = RunProgram("--headless --seconds 2 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  ASSERT_EQ(rep["warnings"].size(), 1u) << rep["warnings"];
+  EXPECT_NE(rep["warnings"][0].get<std::string>().find("store.db.damaged-1"), std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "save" / "store.db.damaged-1"), 4096u);
+  EXPECT_EQ(RunProgram("store dump " + Save()).code, 0);
+}
+
+TEST_F(ProgramTest, ASecondGameOnTheSameSaveFolderRefuses) {
+  std::string error;
+  auto held = engine::SaveFolderLock::Acquire((dir / "save").string(), &error);
+  ASSERT_TRUE(held) << error;
+  RunResult r = RunProgram("--headless --frames 10 " + Save());
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.out.find("is in use by another game"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_FALSE(fs::exists(dir / "save" / "store.db"));
+  held.reset();
+  EXPECT_EQ(RunProgram("--headless --frames 10 " + Save()).code, 0);
+}
+
+// Another program holds the store's write lock for the whole run: nothing the run writes
+// reaches the disk, and the run says so.
+TEST_F(ProgramTest, WritesThatFailEndTheRunWithAnErrorAndExitFour) {
+  ASSERT_EQ(RunProgram("--headless --frames 150 " + Save()).code, 0);
+  auto holder = engine::KeyValueStore::Open((dir / "save" / "store.db").string(), nullptr);
+  ASSERT_TRUE(holder);
+  ASSERT_TRUE(holder->BeginBatch());
+  ASSERT_TRUE(holder->SetInt("holder", 1));
+  RunResult r = RunProgram("--headless --seconds 2 --bot " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  EXPECT_EQ(r.code, 4) << r.out;
+  nlohmann::json rep = Report();
+  ASSERT_TRUE(rep["error"].is_string()) << rep;
+  EXPECT_NE(rep["error"].get<std::string>().find("progress could not be saved"), std::string::npos) << rep["error"];
+  holder->EndBatch();
 }
 
 TEST_F(ProgramTest, AFreshStartBuildsTheFirstLevelBehindTheStartUpFade) {

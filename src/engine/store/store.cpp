@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -39,7 +40,6 @@ constexpr int kKindString = 0;
 constexpr int kKindInt = 1;
 constexpr int kKindFloat = 2;
 
-constexpr int kDefaultBusyMs = 2000;
 // How often the background thread moves new writes into the main file: the most that power
 // loss can take.
 constexpr std::chrono::milliseconds kSyncInterval{1000};
@@ -259,6 +259,44 @@ KeyValueStore::~KeyValueStore() {
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std::string* error) {
+  bool damaged = false;
+  return OpenOnce(path, error, &damaged);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenReplacingDamaged(const std::string& path, std::string* error,
+                                                                   std::string* aside) {
+  namespace fs = std::filesystem;
+  aside->clear();
+  bool damaged = false;
+  std::string why;
+  if (auto store = OpenOnce(path, &why, &damaged)) return store;
+  if (!damaged) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  std::error_code ec;
+  std::string target;
+  for (int n = 1;; ++n) {
+    target = path + ".damaged-" + std::to_string(n);
+    if (!fs::exists(fs::symlink_status(target, ec))) break;
+  }
+  // The log belongs to the damaged file: it goes with it, and the shared-memory index is
+  // rebuilt from nothing.
+  fs::rename(path, target, ec);
+  if (ec) {
+    if (error) *error = why + "; cannot move it aside: " + ec.message();
+    return nullptr;
+  }
+  fs::rename(path + "-wal", target + "-wal", ec);
+  fs::remove(path + "-shm", ec);
+  const size_t at = why.find("damaged: ");
+  *aside = "store '" + path + "' was damaged (" + (at == std::string::npos ? why : why.substr(at + 9)) +
+           "); it was moved to '" + target + "' and a new store was started";
+  LogWarning("store: " + *aside);
+  return OpenOnce(path, error, &damaged);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenOnce(const std::string& path, std::string* error, bool* damaged) {
   std::string scratch;
   std::string& err = error ? *error : scratch;
   namespace fs = std::filesystem;
@@ -279,6 +317,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
   if (fs::is_directory(path, ec)) {
     err = OneLine(path, "it is a directory");
     return nullptr;
+  }
+  // SQLite takes an empty file for a new store; ours are never empty once made, so one that
+  // is has lost its contents.
+  if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec) {
+    const auto log = fs::file_size(path + "-wal", ec);
+    if (ec || log == 0) {
+      *damaged = true;
+      err = OneLine(path, "damaged: the file is empty");
+      return nullptr;
+    }
   }
 
   sqlite3* db = nullptr;
@@ -301,14 +349,34 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
     mode = ColumnText(s, 0);
   sqlite3_finalize(s);
   if (mode.empty()) {
-    err = OneLine(path, sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db);
+    *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    err = OneLine(path, std::string(*damaged ? "damaged: " : "") + sqlite3_errmsg(db));
     return nullptr;
   }
   if (mode != "wal")  // e.g. a file system without shared memory; still usable, slower
     LogWarning("store: '" + path + "' runs in journal mode '" + mode + "', not WAL");
 
   if (!store->Prepare(&err)) {
-    err = OneLine(path, err);
+    const int code = sqlite3_errcode(db);
+    *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    err = OneLine(path, (*damaged ? "damaged: " : "") + err);
+    return nullptr;
+  }
+  // A zeroed or torn page shows only when it is read: read them all now, before the game
+  // takes the store for an empty one. The store is small; this is a few milliseconds.
+  std::string check;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    check = ColumnText(s, 0);
+  else
+    check = sqlite3_errmsg(db);
+  sqlite3_finalize(s);
+  if (check != "ok") {
+    for (char& c : check)
+      if (c == '\n') c = ' ';
+    *damaged = true;
+    err = OneLine(path, "damaged: " + check);
     return nullptr;
   }
   if (mode == "wal") store->StartSyncer();
@@ -412,16 +480,20 @@ int KeyValueStore::BusyWait(void* self, int count) {
 
 // --- writes ------------------------------------------------------------------------------
 
-// Each statement runs in autocommit mode: it is its own transaction, committed (and synced)
+// Outside a batch each statement runs in autocommit mode: it is its own transaction, committed
 // before sqlite3_step returns, or rolled back whole on failure.
 bool KeyValueStore::Run(sqlite3_stmt* stmt, const std::string_view* key, const char* what) {
   const int rc = sqlite3_step(stmt);
   const bool ok = rc == SQLITE_DONE;
   if (ok && syncer_) syncer_->NoteWrite();
+  if (ok && afterWrite_) afterWrite_(key ? *key : std::string_view());
   if (!ok) {
     std::string message = "store: cannot " + std::string(what);
     if (key) message += " '" + std::string(*key) + "'";
-    LogError(message + " in '" + path_ + "': " + sqlite3_errmsg(db_));
+    message += " in '" + path_ + "': " + sqlite3_errmsg(db_);
+    LogError(message);
+    ++failedWrites_;
+    if (onWriteFailed_) onWriteFailed_(message);
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
@@ -445,7 +517,10 @@ bool KeyValueStore::SetInt(std::string_view key, int value) {
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
   // SQLite turns NaN into NULL, which would read back as 0: refuse instead of lying.
   if (std::isnan(value)) {
-    LogError("store: cannot write '" + std::string(key) + "': NaN is not a storable float");
+    const std::string message = "store: cannot write '" + std::string(key) + "': NaN is not a storable float";
+    LogError(message);
+    ++failedWrites_;
+    if (onWriteFailed_) onWriteFailed_(message);
     return false;
   }
   BindText(set_, 1, key);
@@ -457,6 +532,28 @@ bool KeyValueStore::SetFloat(std::string_view key, float value) {
 bool KeyValueStore::DeleteKey(std::string_view key) {
   BindText(delete_, 1, key);
   return Run(delete_, &key, "delete");
+}
+
+bool KeyValueStore::BeginBatch() {
+  if (inBatch_) return false;
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    LogError("store: cannot begin a batch in '" + path_ + "': " + sqlite3_errmsg(db_));
+    return false;
+  }
+  inBatch_ = true;
+  return true;
+}
+
+bool KeyValueStore::EndBatch() {
+  if (!inBatch_) return false;
+  inBatch_ = false;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  const std::string message = "store: cannot commit a batch in '" + path_ + "': " + sqlite3_errmsg(db_);
+  LogError(message);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  ++failedWrites_;
+  if (onWriteFailed_) onWriteFailed_(message);
+  return false;
 }
 
 bool KeyValueStore::DeleteAll() { return Run(deleteAll_, nullptr, "delete all keys"); }
@@ -541,6 +638,35 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() {
   sqlite3_reset(all_);
   return out;
 }
+
+// --- the save folder's lock ------------------------------------------------------------
+
+std::unique_ptr<SaveFolderLock> SaveFolderLock::Acquire(const std::string& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string cannot = "cannot use save directory '" + folder + "': ";
+  fs::create_directories(folder, ec);
+  if (ec) {
+    *error = cannot + ec.message();
+    return nullptr;
+  }
+  const std::string path = (fs::path(folder) / kFileName).string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = cannot + "cannot make its lock file '" + path + "': " + std::strerror(errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    *error = err == EWOULDBLOCK ? "save directory '" + folder + "' is in use by another game"
+                                : cannot + "cannot lock '" + path + "': " + std::strerror(err);
+    return nullptr;
+  }
+  return std::unique_ptr<SaveFolderLock>(new SaveFolderLock(fd));
+}
+
+SaveFolderLock::~SaveFolderLock() { ::close(fd_); }
 
 // --- default location --------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "game/core/current_manager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/log.h"
@@ -35,8 +37,10 @@ void CurrentManager::ChangeOneOreCurrent(const std::string& ore_id, int value, b
 
 void CurrentManager::Credit(const std::string& id, int value, bool is_up_ui) {
   GameData& data = GameData::Instantce();
+  // Held amounts stay within 0 .. INT_MAX: a long run saturates instead of wrapping negative,
+  // and a stored negative amount would not read back.
   if (int* amount = data.current_data.Find(id))
-    *amount += value;
+    *amount = static_cast<int>(std::clamp<long long>(static_cast<long long>(*amount) + value, 0, INT_MAX));
   else
     data.current_data[id] = std::max(value, 0);
   OnOreCurrentChanged.Raise(id, is_up_ui);

@@ -105,33 +105,42 @@ void DataManager::InitData() {
     LocalStrongth::SetItem(kSkillFlag, 1);
     SaveSkillData();
   } else if (LocalStrongth::HasKey(kSkillList)) {
+    std::string why;  // the first entry that did not read: both lists are then kept aside
+    auto skip = [&](const std::string& what) {
+      Warn(what);
+      if (why.empty()) why = what.substr(0, what.rfind(';'));
+    };
     std::vector<std::string> tags = LocalStrongth::SplitList(LocalStrongth::GetStringItem(kSkillList));
     std::vector<std::string> lvs = LocalStrongth::SplitList(LocalStrongth::GetStringItem(kSkillLv));
     for (size_t i = 0; i < tags.size(); ++i) {
       std::string entry = "slot " + std::to_string(i) + " of \"" + kSkillList + "\"";
       if (i >= skills.Equipment_skill_list.size() || i >= skills.Equipment_skill_lv.size()) {
-        Warn(entry + " (\"" + tags[i] + "\"): the skill table has only " +
+        skip(entry + " (\"" + tags[i] + "\"): the skill table has only " +
              std::to_string(skills.Equipment_skill_list.size()) + " slots; skipped");
         continue;
       }
       SkillTag tag;
       int lv = 0;
       if (!ParseEnum(tags[i], &tag) || (tag != SkillTag::Enemy && !skills.skillDatas.ContainsKey(tag))) {
-        Warn(entry + ": \"" + tags[i] + "\" is no skill; skipped");
+        skip(entry + ": \"" + tags[i] + "\" is no skill; skipped");
         continue;
       }
       if (i >= lvs.size() || !ParseInt(lvs[i], &lv)) {
-        Warn(entry + ": its level \"" + (i < lvs.size() ? lvs[i] : std::string()) + "\" is not a whole number; skipped");
+        skip(entry + ": its level \"" + (i < lvs.size() ? lvs[i] : std::string()) + "\" is not a whole number; skipped");
         continue;
       }
       const ListSkill* skill = skills.skillDatas.Find(tag);
       int top = skill ? static_cast<int>(skill->skillInfos.size()) : 0;
       if (tag == SkillTag::Enemy ? lv != 0 : (lv < 1 || lv > top)) {
-        Warn(entry + ": level " + std::to_string(lv) + " does not fit " + EnumName(tag) + "; skipped");
+        skip(entry + ": level " + std::to_string(lv) + " does not fit " + EnumName(tag) + "; skipped");
         continue;
       }
       skills.Equipment_skill_list[i] = tag;
       skills.Equipment_skill_lv[i] = lv;
+    }
+    if (!why.empty()) {
+      LocalStrongth::KeepUnreadable(kSkillList, why);
+      LocalStrongth::KeepUnreadable(kSkillLv, why);
     }
   }
 
@@ -142,21 +151,27 @@ void DataManager::InitData() {
     for (TaskData& task : tasks) task.pass_count = 0;
     SaveTaskDataPassCount();
   } else if (LocalStrongth::HasKey(kTaskPass)) {
+    std::string why;
+    auto skip = [&](const std::string& what) {
+      Warn(what);
+      if (why.empty()) why = what.substr(0, what.rfind(';'));
+    };
     std::vector<std::string> pieces = LocalStrongth::SplitList(LocalStrongth::GetStringItem(kTaskPass));
     for (size_t i = 0; i < pieces.size(); ++i) {
       int value = 0;
       if (i >= tasks.size()) {
-        Warn("\"" + std::string(kTaskPass) + "\" holds " + std::to_string(pieces.size()) + " entries for " +
+        skip("\"" + std::string(kTaskPass) + "\" holds " + std::to_string(pieces.size()) + " entries for " +
              std::to_string(tasks.size()) + " tasks; the rest are skipped");
         break;
       }
       if (!ParseInt(pieces[i], &value)) {
-        Warn("entry " + std::to_string(i) + " of \"" + kTaskPass + "\" (\"" + pieces[i] +
+        skip("entry " + std::to_string(i) + " of \"" + kTaskPass + "\" (\"" + pieces[i] +
              "\") is not a whole number; skipped");
         continue;
       }
       tasks[i].pass_count = value;
     }
+    if (!why.empty()) LocalStrongth::KeepUnreadable(kTaskPass, why);
   }
 
   // 3. Skins. A trial running when the game was closed is lost: positive times read as 0.
@@ -167,23 +182,29 @@ void DataManager::InitData() {
     SaveSkinTimeList();
   } else if (LocalStrongth::HasKey(kSkinTime)) {
     nlohmann::json stored = nlohmann::json::parse(LocalStrongth::GetStringItem(kSkinTime), nullptr, false);
+    std::string why;
+    auto skip = [&](const std::string& what) {
+      Warn(what);
+      if (why.empty()) why = what.substr(0, what.rfind(';'));
+    };
     if (!stored.is_object()) {
-      Warn("\"" + std::string(kSkinTime) + "\" is not a JSON object; skin ownership stays as authored");
+      skip("\"" + std::string(kSkinTime) + "\" is not a JSON object; skin ownership stays as authored");
     } else {
       for (auto it = stored.begin(); it != stored.end(); ++it) {
         SkinData* skin = skins.Find(it.key());
         if (!skin) {
-          Warn("\"" + std::string(kSkinTime) + "\" names skin \"" + it.key() + "\", which is not in the skin table; skipped");
+          skip("\"" + std::string(kSkinTime) + "\" names skin \"" + it.key() + "\", which is not in the skin table; skipped");
           continue;
         }
         if (!it->is_number()) {
-          Warn("\"" + std::string(kSkinTime) + "\" gives skin \"" + it.key() + "\" a time that is not a number; skipped");
+          skip("\"" + std::string(kSkinTime) + "\" gives skin \"" + it.key() + "\" a time that is not a number; skipped");
           continue;
         }
         float time = it->get<float>();
         skin->time = time <= 0 ? time : 0.f;
       }
     }
+    if (!why.empty()) LocalStrongth::KeepUnreadable(kSkinTime, why);
   }
 }
 

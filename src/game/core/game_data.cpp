@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <tuple>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -15,34 +17,68 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A stored record as a JSON object, or nothing (with a warning naming the key) when the
-// text is not one: the game then treats the key as absent.
+// A stored record as a JSON object, or nothing (with a warning naming the key, and the text
+// kept aside) when the text is not one: the game then treats the key as absent.
 std::optional<Json> ReadRecord(const char* key) {
   std::string text = LocalStrongth::GetStringItem(key);
   Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) {
     engine::LogWarning(std::string("[GameData] stored \"") + key + "\" is not a JSON object; ignored");
+    LocalStrongth::KeepUnreadable(key, "not a JSON object");
     return std::nullopt;
   }
   return j;
 }
 
-// An integer member: a JSON integer, or a text that is exactly one.
-std::optional<int> IntMember(const Json& obj, const char* key, const std::string& member) {
-  auto it = obj.find(member);
-  if (it == obj.end()) return std::nullopt;
-  if (it->is_number_integer()) {
-    auto v = it->get<long long>();
-    if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
-  } else if (it->is_string()) {
-    const std::string& s = it->get_ref<const std::string&>();
-    int v = 0;
+// What a member holds: a JSON integer, a text that is exactly one, or neither.
+std::optional<long long> WholeNumber(const Json& value) {
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned() && value.get<unsigned long long>() > LLONG_MAX) return LLONG_MAX;
+    return value.get<long long>();
+  }
+  if (value.is_string()) {
+    const std::string& s = value.get_ref<const std::string&>();
+    long long v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range) return s[0] == '-' ? LLONG_MIN : LLONG_MAX;
     if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
   }
-  engine::LogWarning(std::string("[GameData] stored \"") + key + "\" member \"" + member +
-                     "\" is not an integer; ignored");
   return std::nullopt;
+}
+
+// Logs a member that does not read; the first such member of a record is its reason.
+void WarnMember(const char* key, const std::string& member, const char* what, std::string* why) {
+  engine::LogWarning(std::string("[GameData] stored \"") + key + "\" member \"" + member + "\" " + what);
+  if (why->empty()) *why = "member \"" + member + "\" " + std::string(what).substr(0, std::string(what).find(';'));
+}
+
+// A level member: an integer within the int range, or nothing (the field keeps its value).
+std::optional<int> IntMember(const Json& obj, const char* key, const std::string& member, std::string* why) {
+  auto it = obj.find(member);
+  if (it == obj.end()) return std::nullopt;
+  if (auto v = WholeNumber(*it); v && *v >= INT_MIN && *v <= INT_MAX) return static_cast<int>(*v);
+  WarnMember(key, member, "is not an integer; ignored", why);
+  return std::nullopt;
+}
+
+// A wallet amount: 0 .. INT_MAX. Larger amounts saturate, as the wallet does; a negative or
+// non-numeric one cannot be the game's and reads as 0. `why` is set when the member was not
+// stored as the game writes it.
+int AmountMember(const Json& obj, const std::string& member, std::string* why) {
+  auto it = obj.find(member);
+  if (it == obj.end()) return 0;
+  const std::optional<long long> v = WholeNumber(*it);
+  if (!v) {
+    WarnMember("current_data", member, "is not an integer; read as 0", why);
+  } else if (*v < 0) {
+    WarnMember("current_data", member, "is negative; read as 0", why);
+  } else if (*v > INT_MAX) {
+    WarnMember("current_data", member, "is above the largest amount; read as the largest", why);
+    return INT_MAX;
+  } else {
+    return static_cast<int>(*v);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -57,21 +93,20 @@ void GameData::onSetUp() {
   // 2-3. Equipment levels.
   if (LocalStrongth::HasKey("playerData"))
     if (auto rec = ReadRecord("playerData")) {
+      std::string why;
       for (auto [name, field] : {std::pair{"player_lv", &player_lv}, std::pair{"helper_lv", &helper_lv},
                                  std::pair{"weapon_lv", &weapon_lv}, std::pair{"mining_pick_lv", &mining_pick_lv}})
-        if (auto v = IntMember(*rec, "playerData", name)) *field = *v;
+        if (auto v = IntMember(*rec, "playerData", name, &why)) *field = *v;
+      if (!why.empty()) LocalStrongth::KeepUnreadable("playerData", why);
     }
   SavePalyerData();
 
   // 4. The wallet: exactly the sixteen keys, in their order.
   std::optional<Json> wallet;
   if (LocalStrongth::HasKey("current_data")) wallet = ReadRecord("current_data");
-  for (const std::string& key : current_key_list) {
-    int amount = 0;
-    if (wallet)
-      if (auto v = IntMember(*wallet, "current_data", key)) amount = *v;
-    current_data[key] = amount;
-  }
+  std::string walletWhy;
+  for (const std::string& key : current_key_list) current_data[key] = wallet ? AmountMember(*wallet, key, &walletWhy) : 0;
+  if (!walletWhy.empty()) LocalStrongth::KeepUnreadable("current_data", walletWhy);
 
   // 5-7. Opened doors, level, settings, ore unlock list.
   if (LocalStrongth::HasKey("lock_door")) lock_door = LocalStrongth::SplitList(LocalStrongth::GetStringItem("lock_door"));
@@ -81,17 +116,20 @@ void GameData::onSetUp() {
   if (LocalStrongth::HasKey("lock_ore_list"))
     lock_ore_list = LocalStrongth::SplitList(LocalStrongth::GetStringItem("lock_ore_list"));
 
-  // 8. Skins in use.
-  if (LocalStrongth::HasKey("use_skin_id")) {
-    player_skin_id = LocalStrongth::GetStringItem("player_use_skin_id");
-    weapon_skin_id = LocalStrongth::GetStringItem("weapon_use_skin_id");
-    minipick_skin_id = LocalStrongth::GetStringItem("minipick_use_skin_id");
-  } else {
-    player_skin_id = "1000";
-    weapon_skin_id = "2001";
-    minipick_skin_id = "3001";
-    SaveUseSkinId();
+  // 8. Skins in use: each key on its own, so a start cut short between the three writes
+  // does not reset the ones already written.
+  bool skinMissing = false;
+  for (auto [key, field, initial] : {std::tuple{"player_use_skin_id", &player_skin_id, "1000"},
+                                     std::tuple{"weapon_use_skin_id", &weapon_skin_id, "2001"},
+                                     std::tuple{"minipick_use_skin_id", &minipick_skin_id, "3001"}}) {
+    if (LocalStrongth::HasKey(key)) {
+      *field = LocalStrongth::GetStringItem(key);
+    } else {
+      *field = initial;
+      skinMissing = true;
+    }
   }
+  if (skinMissing) SaveUseSkinId();
 
   // 9.
   SaveCurrentData();

@@ -2,9 +2,12 @@
 
 #include <functional>
 
+#include "engine/store.h"
 #include "game/agents/anim_controller.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
+#include "game/core/game_session.h"
+#include "game/core/run_report.h"
 #include "game/map/map_controller.h"
 #include "game/mining/node_pool.h"
 #include "game/player/player_controller.h"
@@ -17,6 +20,7 @@
 #include "game/skills/skill_controller.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/popup_controller.h"
+#include "game/ui/save_notice.h"
 
 namespace game {
 
@@ -42,10 +46,16 @@ void GameMain::Start() {
         if (GameData::Instantce().level == 1) QuixSDKManager::Instance()->UmCustomeEvent("loading_level_1");
       },
   };
+  // The steps write the first start's records one key after another: committed together, a
+  // start cut short leaves the store as it was and the next start does it all again.
+  engine::KeyValueStore& store = GameSession::Current().store();
+  const bool batch = !store.InBatch() && store.BeginBatch();
   for (const auto& step : steps) {
     step();
     ++stepsDone_;
   }
+  if (batch) store.EndBatch();
+  if (!SaveWarnings().empty()) ShowSaveNotice(world(), SaveWarnings());
 }
 
 }  // namespace game

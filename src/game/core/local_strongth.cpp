@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "game/core/game_session.h"
+#include "game/core/run_report.h"
 
 namespace game {
 namespace {
@@ -38,6 +39,18 @@ void LocalStrongth::DeleteKey(std::string_view key) {
 void LocalStrongth::DeleteAll() {
   Store().DeleteAll();
   Store().Flush();
+}
+
+std::string LocalStrongth::KeepUnreadable(std::string_view key, std::string_view why) {
+  const std::string text = Store().GetString(key, "");
+  std::string backup = std::string(key) + ".unreadable";
+  for (int n = 2; Store().HasKey(backup) && Store().GetString(backup) != text; ++n)
+    backup = std::string(key) + ".unreadable-" + std::to_string(n);
+  const bool kept = Store().HasKey(backup) || Store().SetString(backup, text);  // same text: kept already
+  std::string line = "saved \"" + std::string(key) + "\" could not be read (" + std::string(why) + "); ";
+  line += kept ? "its text is kept under \"" + backup + "\"" : "its text could not be kept";
+  ReportSaveWarning(line);  // the reader has logged what it found
+  return backup;
 }
 
 std::vector<std::string> LocalStrongth::SplitList(std::string_view text) {

@@ -31,6 +31,10 @@ class LocalStrongth {
   static int GetIntItem(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  // Before a stored value that does not read is replaced: copies its text under
+  // "<key>.unreadable" (or "<key>.unreadable-2", ... when that holds something else) and
+  // reports a save warning naming the key, `why` and the backup. Returns the backup key.
+  static std::string KeepUnreadable(std::string_view key, std::string_view why);
 
   // The comma list convention, both ways.
   template <class T>

@@ -4,12 +4,24 @@
 #include "game/core/game_session.h"
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
+#include "game/services/toast.h"
+#include "engine/world.h"
 
 namespace game {
 namespace {
 struct StartErrorList {
   std::vector<std::string> lines;
 };
+struct SaveWarningList {
+  std::vector<std::string> lines;
+};
+struct SaveFailures {
+  int count = 0;
+  std::string first;
+  double toastAt = -1e9;
+};
+// Long enough that a store failing on every write does not cover the game in toasts.
+constexpr double kSecondsBetweenFailureToasts = 5;
 }  // namespace
 
 void ReportStartError(std::string line) {
@@ -19,6 +31,35 @@ void ReportStartError(std::string line) {
 const std::vector<std::string>& StartErrors() {
   static const std::vector<std::string> none;
   return GameSession::HasCurrent() ? GameSession::Current().Singleton<StartErrorList>().lines : none;
+}
+
+void ReportSaveWarning(std::string line) {
+  GameSession::Current().Singleton<SaveWarningList>().lines.push_back(std::move(line));
+}
+
+const std::vector<std::string>& SaveWarnings() {
+  static const std::vector<std::string> none;
+  return GameSession::HasCurrent() ? GameSession::Current().Singleton<SaveWarningList>().lines : none;
+}
+
+void ReportSaveFailure(const std::string& line) {
+  if (!GameSession::HasCurrent()) return;
+  GameSession& session = GameSession::Current();
+  SaveFailures& f = session.Singleton<SaveFailures>();
+  if (f.count++ == 0) f.first = line;
+  const double now = session.world().time().unscaledTime;
+  if (now - f.toastAt < kSecondsBetweenFailureToasts) return;
+  f.toastAt = now;
+  ShowToast("存档失败，进度可能丢失\nProgress could not be saved");
+}
+
+int SaveFailureCount() {
+  return GameSession::HasCurrent() ? GameSession::Current().Singleton<SaveFailures>().count : 0;
+}
+
+const std::string& FirstSaveFailure() {
+  static const std::string none;
+  return GameSession::HasCurrent() ? GameSession::Current().Singleton<SaveFailures>().first : none;
 }
 
 nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
@@ -45,6 +86,7 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["sim_seconds"] = stats.sim_seconds;
   r["wall_seconds"] = stats.wall_seconds;
   r["error"] = stats.error.empty() ? Json(nullptr) : Json(stats.error);
+  r["warnings"] = SaveWarnings();
   return r;
 }
 

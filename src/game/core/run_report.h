@@ -26,4 +26,19 @@ void ReportStartError(std::string line);
 // The lines reported in the current session, oldest first (empty without a session).
 const std::vector<std::string>& StartErrors();
 
+// Save warnings: saved progress that could not be read as it was and was kept aside, one
+// line each. The game goes on; the report lists them under "warnings" and the window shows
+// them in a notice.
+void ReportSaveWarning(std::string line);
+const std::vector<std::string>& SaveWarnings();
+
+// Save failures: writes the store could not make (disk full, a read-only file, a lock held
+// by another program). Each is counted, the first is kept for the report, and the player
+// sees a toast (at most one every few seconds). Headless, the run ends with `error` set and
+// exit code 4.
+void ReportSaveFailure(const std::string& line);
+int SaveFailureCount();
+// The first failure's line; empty when none.
+const std::string& FirstSaveFailure();
+
 }  // namespace game

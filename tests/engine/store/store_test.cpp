@@ -194,6 +194,84 @@ TEST(StoreTest, OpenErrorsNameThePathAndTheReason) {
   EXPECT_EQ(std::filesystem::file_size(garbage), 4096u);
 }
 
+// A store file that lost its contents: Open names it damaged and leaves it; the replacing
+// open moves it (and its log) aside, each time to a new name, and starts an empty store.
+TEST(StoreTest, ADamagedFileIsMovedAsideBeforeANewStoreIsMade) {
+  enum Damage { kEmpty, kZeroHeader, kZeroPage2, kZeroLastPage };
+  struct Case {
+    const char* name;
+    Damage damage;
+  } const cases[] = {
+      {"empty file", kEmpty},
+      {"zeroed first page", kZeroHeader},
+      {"zeroed second page", kZeroPage2},
+      {"zeroed last page", kZeroLastPage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "store.db";
+    {
+      auto store = KeyValueStore::Open(path, nullptr);
+      ASSERT_TRUE(store);
+      // Enough rows for several pages of table and index.
+      for (int i = 0; i < 200; ++i) ASSERT_TRUE(store->SetString("item/" + std::to_string(i), std::string(100, 'x')));
+    }
+    const auto size = std::filesystem::file_size(path);
+    ASSERT_GE(size, 3 * 4096u);
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      const std::string zeros(4096, '\0');
+      if (c.damage == kZeroHeader) f.seekp(0);
+      if (c.damage == kZeroPage2) f.seekp(4096);
+      if (c.damage == kZeroLastPage) f.seekp(static_cast<std::streamoff>(size - 4096));
+      if (c.damage != kEmpty) f.write(zeros.data(), zeros.size());
+    }
+    if (c.damage == kEmpty) std::filesystem::resize_file(path, 0);
+    const auto damagedSize = std::filesystem::file_size(path);
+
+    std::string error;
+    EXPECT_EQ(KeyValueStore::Open(path, &error), nullptr);
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(path), damagedSize);
+
+    std::string aside;
+    auto store = KeyValueStore::OpenReplacingDamaged(path, &error, &aside);
+    ASSERT_TRUE(store) << error;
+    EXPECT_NE(aside.find(path + ".damaged-1"), std::string::npos) << aside;
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged-1"), damagedSize);
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_TRUE(store->SetInt("level", 2));
+    store.reset();
+    // A healthy store is opened as it is.
+    store = KeyValueStore::OpenReplacingDamaged(path, &error, &aside);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(aside, "");
+    EXPECT_EQ(store->GetInt("level"), 2);
+    store.reset();
+    // A second damage does not overwrite the first copy.
+    std::filesystem::resize_file(path, 0);
+    std::filesystem::remove(path + "-wal");
+    store = KeyValueStore::OpenReplacingDamaged(path, &error, &aside);
+    ASSERT_TRUE(store) << error;
+    EXPECT_NE(aside.find(path + ".damaged-2"), std::string::npos) << aside;
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged-1"), damagedSize);
+  }
+}
+
+TEST(StoreTest, OneSaveFolderLockAtATime) {
+  TempDir dir;
+  const std::string folder = dir / "save";
+  std::string error;
+  auto first = SaveFolderLock::Acquire(folder, &error);
+  ASSERT_TRUE(first) << error;
+  // flock conflicts between two opens even within one process, as between two games.
+  EXPECT_EQ(SaveFolderLock::Acquire(folder, &error), nullptr);
+  EXPECT_NE(error.find("'" + folder + "' is in use by another game"), std::string::npos) << error;
+  first.reset();
+  EXPECT_TRUE(SaveFolderLock::Acquire(folder, &error)) << error;
+}
+
 // Another connection holds the write lock past the busy timeout: every writer fails, says
 // which key, and the stored value stays as it was.
 TEST(StoreTest, FailedWriteLogsTheKeyAndReturnsFalse) {
@@ -204,6 +282,8 @@ TEST(StoreTest, FailedWriteLogsTheKeyAndReturnsFalse) {
   ASSERT_TRUE(store) << error;
   ASSERT_TRUE(store->SetInt("level", 3));
   store->SetBusyTimeout(20);
+  std::vector<std::string> told;
+  store->SetOnWriteFailed([&](const std::string& line) { told.push_back(line); });
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -220,6 +300,10 @@ TEST(StoreTest, FailedWriteLogsTheKeyAndReturnsFalse) {
       EXPECT_NE(line.text.find("'level'"), std::string::npos) << line.text;
     }
     EXPECT_EQ(store->GetInt("level"), 3);
+    // The same lines reach whoever shows them to the player.
+    ASSERT_EQ(told.size(), 4u);
+    for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], log.lines()[i].text);
+    EXPECT_EQ(store->failedWrites(), 4);
   }
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);

@@ -32,7 +32,10 @@ TEST(WalletTest, CreditsDebitsAndNewIds) {
   const Case cases[] = {
       {"Ore03", 5, 5},   // a fresh key at 0
       {"Ore05", 2, 2},
-      {"Ore05", -3, -1},  // no lower bound: callers only debit what is held
+      {"Ore05", -3, 0},  // never below nothing: a negative amount would not read back
+      {"Ore06", 2147483000, 2147483000},
+      {"Ore06", 2000, 2147483647},  // saturates instead of wrapping negative
+      {"Ore06", -2147483647, 0},
       {"Ore20", -4, 0},  // a new id starts at max(v, 0)
       {"Ore21", 6, 6},
   };
