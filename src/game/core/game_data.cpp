@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "game/core/game_session.h"
 #include "game/core/local_strongth.h"
+#include "game/core/stored_records.h"
 
 namespace game {
 namespace {
@@ -18,31 +19,19 @@ using Json = nlohmann::ordered_json;
 // A stored record as a JSON object, or nothing (with a warning naming the key) when the
 // text is not one: the game then treats the key as absent.
 std::optional<Json> ReadRecord(const char* key) {
-  std::string text = LocalStrongth::GetStringItem(key);
-  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) {
-    engine::LogWarning(std::string("[GameData] stored \"") + key + "\" is not a JSON object; ignored");
-    return std::nullopt;
-  }
+  std::optional<Json> j = ParseStoredObject(LocalStrongth::GetStringItem(key));
+  if (!j) engine::LogWarning(std::string("[GameData] stored \"") + key + "\" is not a JSON object; ignored");
   return j;
 }
 
 // An integer member: a JSON integer, or a text that is exactly one.
 std::optional<int> IntMember(const Json& obj, const char* key, const std::string& member) {
-  auto it = obj.find(member);
-  if (it == obj.end()) return std::nullopt;
-  if (it->is_number_integer()) {
-    auto v = it->get<long long>();
-    if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
-  } else if (it->is_string()) {
-    const std::string& s = it->get_ref<const std::string&>();
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
-  }
-  engine::LogWarning(std::string("[GameData] stored \"") + key + "\" member \"" + member +
-                     "\" is not an integer; ignored");
-  return std::nullopt;
+  bool present = false;
+  std::optional<int> v = StoredIntMember(obj, member, &present);
+  if (present && !v)
+    engine::LogWarning(std::string("[GameData] stored \"") + key + "\" member \"" + member +
+                       "\" is not an integer; ignored");
+  return v;
 }
 
 }  // namespace

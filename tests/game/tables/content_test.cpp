@@ -31,7 +31,7 @@ ContentTables ShippedTables() {
 }
 
 TEST(TableLoaderTest, ABrokenSnippetNamesFileRecordAndField) {
-  const std::string ore = R"("name": "x", "price": 1, "hudSprite": "ore_round", "oreMaterial": "#112233",
+  const std::string ore = R"("name": "x", "hudSprite": "ore_round", "oreMaterial": "#112233",
       "blockHp": 3, "blockOreWorth": 1, "blockMaterial": "#112233", "rockInsideMaterial": "#112233",
       "hitEffectName": "hit_rock")";
   struct Case {
