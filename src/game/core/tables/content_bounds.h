@@ -9,7 +9,7 @@ namespace game {
 
 // A content file is read whole; anything larger is refused unread.
 inline constexpr size_t kMaxContentFileBytes = 16u << 20;
-// Arrays and objects inside one another; the shipped tables nest 8 deep.
+// Arrays and objects inside one another; the shipped tables nest 9 deep.
 inline constexpr size_t kMaxContentDepth = 64;
 // Grid width and height, each. A 256 x 256 level builds in a few hundred MB; the level
 // build does arithmetic on sizes that must stay far from int overflow.
