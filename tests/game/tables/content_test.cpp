@@ -173,6 +173,17 @@ TEST(ContentValidationTest, CostsThatDropOrJumpAreReported) {
             "tables/HelperUpgrade.json: upgradeDatas[6].material_list: asks for older ores than the row before\n"
             "tables/HelperUpgrade.json: upgradeDatas[7].material_list: costs more than 2.5 times the row before; costs "
             "should rise smoothly\n");
+  // A cost past any integer type is still reported as a number.
+  ContentTables huge = ShippedTables();
+  huge.oreTable.definitionsDictionary.Find("Ore01")->price = 1e300;
+  huge.weaponUpgrade.weaponUpgradeDatas[1].material_list = {{"Ore01", 1000}};
+  huge.weaponUpgrade.weaponUpgradeDatas[2].material_list = {{"Ore01", 1}};
+  std::vector<ContentProblem> hugeProblems;
+  CheckTableQuality(huge, hugeProblems);
+  EXPECT_NE(Texts(hugeProblems).find("tables/WeaponUpgrade.json: weaponUpgradeDatas[2].material_list: costs less than "
+                                     "the row before (1e+300 < 1e+303 in ore prices)\n"),
+            std::string::npos)
+      << Texts(hugeProblems);
 }
 
 // A level grid that fits the shipped level table: every cell a block of the level's ores,

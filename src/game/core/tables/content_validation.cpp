@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -549,6 +550,14 @@ void CheckLevels(const ContentTables& t, std::vector<ContentProblem>& out) {
 
 // --- quality ----------------------------------------------------------------------
 
+// A cost in whole ore prices; huge prices and counts (a cost can pass any integer type) in
+// exponent form.
+std::string Amount(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, std::fabs(v) < 1e15 ? "%.0f" : "%.3g", std::trunc(v));
+  return text;
+}
+
 template <class Row>
 void CheckCostsRise(Check& c, const ContentTables& t, const std::string& list, const std::vector<Row>& rows) {
   double previous = 0;
@@ -564,8 +573,7 @@ void CheckCostsRise(Check& c, const ContentTables& t, const std::string& list, c
     }
     std::string w = Idx(list, i) + ".material_list";
     if (previous > 0 && value < previous)
-      c.At(w, "costs less than the row before (" + std::to_string(static_cast<long long>(value)) + " < " +
-                  std::to_string(static_cast<long long>(previous)) + " in ore prices)");
+      c.At(w, "costs less than the row before (" + Amount(value) + " < " + Amount(previous) + " in ore prices)");
     if (previous > 0 && value > 2.5 * previous)
       c.At(w, "costs more than 2.5 times the row before; costs should rise smoothly");
     if (kind < previousKind) c.At(w, "asks for older ores than the row before");
