@@ -11,6 +11,7 @@ packages=(
   libpng-dev                                        # screenshots
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   xvfb xauth libgl1-mesa-dri                        # window test under a virtual display
+  clang libclang-rt-14-dev                          # libFuzzer targets (scripts/fuzz.sh)
 )
 
 missing=()

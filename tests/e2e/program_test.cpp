@@ -1,6 +1,7 @@
 // The orerush program from the outside: headless runs, the report, the store dump and
 // command-line errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -319,6 +321,60 @@ TEST_F(ProgramTest, BrokenLevelGridEndsTheRunWithCodeThreeAndNamesThePlace) {
     nlohmann::json rep = Report();
     ASSERT_TRUE(rep["error"].is_string()) << text;
     EXPECT_NE(rep["error"].get<std::string>().find(where), std::string::npos);
+  }
+}
+
+// Content the check rejects, the game refuses: the same line from `content check` (exit 1)
+// and from a headless run (exit 3, on stderr and in the report's error); none of it hangs.
+TEST_F(ProgramTest, ContentTheCheckRejectsEndsTheRunWithCodeThree) {
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path&)> spoil;
+    const char* line;
+  };
+  auto replace = [](const char* from, const char* to) {
+    return [=](const fs::path& path) {
+      std::ifstream in(path);
+      std::stringstream s;
+      s << in.rdbuf();
+      std::string text = s.str();
+      size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      in.close();
+      std::ofstream(path) << text.replace(at, std::string(from).size(), to);
+    };
+  };
+  const Case cases[] = {
+      {"tables/EnemyTable.json", replace(R"("atk_radius": 1.8)", R"("atk_radius": 1e400)"),
+       "tables/EnemyTable.json: enemyDatas[1].value.atk_radius: the number 1e400 is beyond the range of a number"},
+      {"tables/SkinTable.json",
+       [](const fs::path& path) {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       "tables/SkinTable.json: is not a regular file"},
+      {"Table/LevelMap.json", replace(",47,0,", ",47,47,"),
+       "Table/LevelMap.json: [0] (level 1): has 2 portals; a level has one"},
+      {"tables/LevelTable.json", replace(R"("x": -4.75)", R"("x": -3e38)"),
+       "tables/LevelTable.json: levelDatas[0].wallDatas[0].begin_pos.x: lies beyond"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::create_directories(data / "assets");
+    fs::copy(fs::path(ORERUSH_SOURCE_DIR) / "assets", data / "assets", fs::copy_options::recursive);
+    c.spoil(data / "assets" / c.file);
+    RunResult check = RunProgram("content check --data-path '" + data.string() + "'");
+    EXPECT_EQ(check.code, 1) << check.out;
+    EXPECT_NE(check.out.find(c.line), std::string::npos) << check.out;
+    RunResult run = RunProgram("--headless --seconds 2 " + Save() + " --data-path '" + data.string() + "' --report '" +
+                               (dir / "report.json").string() + "'");
+    EXPECT_EQ(run.code, 3) << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    nlohmann::json rep = Report();
+    ASSERT_TRUE(rep["error"].is_string());
+    EXPECT_NE(rep["error"].get<std::string>().find(c.line), std::string::npos) << rep["error"];
   }
 }
 

@@ -52,9 +52,8 @@ ContentAssets& ContentAssets::Of() { return GameSession::Current().Singleton<Con
 
 std::vector<ContentProblem> ContentAssets::Load(const std::string& dataPath) {
   if (loaded) return FirstOfEachFile(problems);
-  problems = LoadTables(dataPath, tables);
-  // Cross-references are only worth checking between files that read cleanly.
-  if (problems.empty()) ValidateTables(tables, problems);
+  // The content check's own verdict: the game refuses whatever the check rejects.
+  problems = CheckContent(dataPath, &tables).problems;
   loaded = true;
   return FirstOfEachFile(problems);
 }

@@ -4,8 +4,9 @@
 // The tables are read once per game session from <data path>/assets/tables/ (ContentAssets)
 // when the first DataManager wakes; a later scene load reuses them, so the values changed
 // during play (skill slots, task progress, skin times) live for the whole run, as the rest
-// of the game expects. A file that does not read or a record that does not fit is
-// reported, first problem of each file, as a start error (game/core/run_report.h): the
+// of the game expects. The content is checked as `content check` checks it (tables, level
+// grid, cross-references); anything it rejects is reported, first problem of each file, as
+// a start error (game/core/run_report.h): the
 // headless runner then ends with exit code 3 and the window shows the error instead of
 // starting on broken data.
 #pragma once
@@ -28,8 +29,8 @@ struct ContentAssets {
 
   // The current session's assets (created empty on first use).
   static ContentAssets& Of();
-  // Reads the tables from `dataPath` unless already loaded; returns the first problem of each
-  // file (empty when the tables are sound).
+  // Reads and checks the tables and the level grid from `dataPath` (CheckContent) unless
+  // already loaded; returns the first problem of each file (empty when the content is sound).
   std::vector<ContentProblem> Load(const std::string& dataPath);
 };
 

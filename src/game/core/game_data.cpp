@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "game/core/game_session.h"
 #include "game/core/local_strongth.h"
+#include "game/core/stored_records.h"
 
 namespace game {
 namespace {
@@ -20,30 +21,13 @@ using Json = nlohmann::ordered_json;
 // A stored record as a JSON object, or nothing (with a warning naming the key, and the text
 // kept aside) when the text is not one: the game then treats the key as absent.
 std::optional<Json> ReadRecord(const char* key) {
-  std::string text = LocalStrongth::GetStringItem(key);
-  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) {
+  std::optional<Json> j = ParseStoredObject(LocalStrongth::GetStringItem(key));
+  if (!j) {
     engine::LogWarning(std::string("[GameData] stored \"") + key + "\" is not a JSON object; ignored");
     LocalStrongth::KeepUnreadable(key, "not a JSON object");
     return std::nullopt;
   }
   return j;
-}
-
-// What a member holds: a JSON integer, a text that is exactly one, or neither.
-std::optional<long long> WholeNumber(const Json& value) {
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned() && value.get<unsigned long long>() > LLONG_MAX) return LLONG_MAX;
-    return value.get<long long>();
-  }
-  if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    long long v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec == std::errc::result_out_of_range) return s[0] == '-' ? LLONG_MIN : LLONG_MAX;
-    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
-  }
-  return std::nullopt;
 }
 
 // Logs a member that does not read; the first such member of a record is its reason.
@@ -56,7 +40,7 @@ void WarnMember(const char* key, const std::string& member, const char* what, st
 std::optional<int> IntMember(const Json& obj, const char* key, const std::string& member, std::string* why) {
   auto it = obj.find(member);
   if (it == obj.end()) return std::nullopt;
-  if (auto v = WholeNumber(*it); v && *v >= INT_MIN && *v <= INT_MAX) return static_cast<int>(*v);
+  if (auto v = StoredWholeNumber(*it); v && *v >= INT_MIN && *v <= INT_MAX) return static_cast<int>(*v);
   WarnMember(key, member, "is not an integer; ignored", why);
   return std::nullopt;
 }
@@ -67,7 +51,7 @@ std::optional<int> IntMember(const Json& obj, const char* key, const std::string
 int AmountMember(const Json& obj, const std::string& member, std::string* why) {
   auto it = obj.find(member);
   if (it == obj.end()) return 0;
-  const std::optional<long long> v = WholeNumber(*it);
+  const std::optional<long long> v = StoredWholeNumber(*it);
   if (!v) {
     WarnMember("current_data", member, "is not an integer; read as 0", why);
   } else if (*v < 0) {

@@ -1,5 +1,7 @@
 #include "game/map/door_view.h"
 
+#include "game/map/door_pieces.h"
+
 #include <algorithm>
 
 #include "engine/world.h"
@@ -23,12 +25,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& id) {
 
 }  // namespace
 
-const std::array<std::string_view, 28>& DoorView::Custom_list() {
-  static constexpr std::array<std::string_view, 28> pairs = {
-      "1_1", "2_1", "2_2", "3_1", "3_2", "3_3", "4_1", "4_2", "4_3", "5_1", "5_2",  "5_3",  "6_1",  "6_2",
-      "6_3", "7_1", "7_2", "7_3", "8_1", "8_2", "8_3", "9_1", "9_2", "9_3", "10_1", "10_2", "10_3", "10_4"};
-  return pairs;
-}
+const std::array<std::string_view, 28>& DoorView::Custom_list() { return kDoorAnalyticsPairs; }
 
 void DoorView::Init(const std::vector<ConsumeMaterial>& _consumeMaterials, const std::string& _door_id,
                     int _piece_index, engine::Camera* _game_camera, const std::string& _bind_door_id,

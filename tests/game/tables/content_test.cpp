@@ -1,6 +1,7 @@
 // Reading the content files and checking them: problems name the file, the record and the
 // field; the shipped tables pass; one deliberate fault fails the check.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/data_manager.h"
 #include "game/core/tables/content_validation.h"
 #include "game/core/tables/table_loader.h"
 
@@ -31,7 +33,7 @@ ContentTables ShippedTables() {
 }
 
 TEST(TableLoaderTest, ABrokenSnippetNamesFileRecordAndField) {
-  const std::string ore = R"("name": "x", "price": 1, "hudSprite": "ore_round", "oreMaterial": "#112233",
+  const std::string ore = R"("name": "x", "hudSprite": "ore_round", "oreMaterial": "#112233",
       "blockHp": 3, "blockOreWorth": 1, "blockMaterial": "#112233", "rockInsideMaterial": "#112233",
       "hitEffectName": "hit_rock")";
   std::string withoutBlockHp = ore;
@@ -45,7 +47,7 @@ TEST(TableLoaderTest, ABrokenSnippetNamesFileRecordAndField) {
       {"OreTable", R"({"definitionsDictionary": [{"key": "Ore01", "value": {)" + ore + R"(, "price": "cheap"}}]})",
        "tables/OreTable.json: definitionsDictionary[\"Ore01\"].price: expected a number, found the text \"cheap\""},
       {"OreTable",
-       R"({"definitionsDictionary": [{"key": "Ore01", "value": {)" + withoutBlockHp + R"(}}]})",
+       R"({"definitionsDictionary": [{"key": "Ore01", "value": {)" + withoutBlockHp + R"(, "price": 1}}]})",
        "tables/OreTable.json: definitionsDictionary[\"Ore01\"].blockHp: missing"},
       {"TaskTable",
        R"({"taskTables": [{"id": 1, "taskType": "Level", "des": "a", "count": 2, "level": 1},
@@ -180,6 +182,17 @@ TEST(ContentValidationTest, CostsThatDropOrJumpAreReported) {
             "tables/HelperUpgrade.json: upgradeDatas[6].material_list: asks for older ores than the row before\n"
             "tables/HelperUpgrade.json: upgradeDatas[7].material_list: costs more than 2.5 times the row before; costs "
             "should rise smoothly\n");
+  // A cost past any integer type is still reported as a number.
+  ContentTables huge = ShippedTables();
+  huge.oreTable.definitionsDictionary.Find("Ore01")->price = 1e300;
+  huge.weaponUpgrade.weaponUpgradeDatas[1].material_list = {{"Ore01", 1000}};
+  huge.weaponUpgrade.weaponUpgradeDatas[2].material_list = {{"Ore01", 1}};
+  std::vector<ContentProblem> hugeProblems;
+  CheckTableQuality(huge, hugeProblems);
+  EXPECT_NE(Texts(hugeProblems).find("tables/WeaponUpgrade.json: weaponUpgradeDatas[2].material_list: costs less than "
+                                     "the row before (1e+300 < 1e+303 in ore prices)\n"),
+            std::string::npos)
+      << Texts(hugeProblems);
 }
 
 // A level grid that fits the shipped level table: every cell a block of the level's ores,
@@ -297,6 +310,146 @@ TEST(ContentCheckTest, GridProblemsNameTheLevelAndCell) {
             "Table/LevelMap.json: [0].height: expected a whole number, found the text \"two\"");
   fs::remove(dir.root / "assets" / "Table" / "LevelMap.json");
   EXPECT_EQ(CheckContent(dir.root.string()).problems.at(0).Text().rfind("Table/LevelMap.json: cannot be read", 0), 0u);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// One bad file, one clear line: through the real loader and the real check, and the game's
+// own load (ContentAssets) refuses to start with the same first problem of each file.
+TEST(ContentCheckTest, BadContentIsOneClearLineAndTheGameRefusesIt) {
+  using Json = nlohmann::json;
+  struct Case {
+    const char* name;
+    std::function<void(DataDir&)> spoil;
+    std::string line;  // "{dir}" stands for the data folder
+  };
+  auto grid = [](std::function<void(Json&)> edit) {
+    return [edit](DataDir& d) {
+      std::string text;
+      ASSERT_TRUE(ReadWholeFile((d.root / "assets/Table/LevelMap.json").string(), &text));
+      Json g = Json::parse(text);
+      edit(g);
+      d.Write("Table/LevelMap.json", g.dump());
+    };
+  };
+  auto table = [](const char* file, std::function<void(Json&)> edit) {
+    return [file, edit](DataDir& d) {
+      std::string text;
+      ASSERT_TRUE(ReadWholeFile((d.root / "assets" / file).string(), &text));
+      Json t = Json::parse(text);
+      edit(t);
+      d.Write(file, t.dump());
+    };
+  };
+  auto edit = [](const char* file, std::string from, std::string to) {
+    return [=](DataDir& d) { d.Edit(file, from, to); };
+  };
+  std::string e18;
+  for (int i = 0; i < 30; ++i) e18 += "\xC3\xA9";  // "é": byte 37 of the text falls inside one
+  const std::string LevelMap = "Table/LevelMap.json: [0] (level 1)";
+  const Case cases[] = {
+      {"a number beyond a double", edit("tables/EnemyTable.json", R"("atk_radius": 1.8)", R"("atk_radius": 1e400)"),
+       "tables/EnemyTable.json: enemyDatas[1].value.atk_radius: the number 1e400 is beyond the range of a number "
+       "(line 24, column 23)"},
+      {"a negative one", edit("tables/OreTable.json", R"("price": 2)", R"("price": -2e999)"),
+       "tables/OreTable.json: definitionsDictionary[1].value.price: the number -2e999 is beyond the range of a number "
+       "(line 21, column 18)"},
+      {"a cut character", edit("tables/EnemyTable.json", R"("atk_radius": 1.8)", "\"atk_radius\": \"" + e18 + "\""),
+       "tables/EnemyTable.json: enemyDatas[\"enemy_medium\"].atk_radius: expected a number, found the text \"" +
+           e18.substr(0, 36) + "...\""},
+      {"a pipe", [](DataDir& d) {
+         fs::remove(d.root / "assets/tables/SkinTable.json");
+         ASSERT_EQ(::mkfifo((d.root / "assets/tables/SkinTable.json").c_str(), 0600), 0);
+       },
+       "tables/SkinTable.json: is not a regular file ({dir}/assets/tables/SkinTable.json)"},
+      {"an endless device", [](DataDir& d) {
+         fs::remove(d.root / "assets/Table/LevelMap.json");
+         fs::create_symlink("/dev/zero", d.root / "assets/Table/LevelMap.json");
+       },
+       "Table/LevelMap.json: is not a regular file ({dir}/assets/Table/LevelMap.json)"},
+      {"a huge file", [](DataDir& d) { fs::resize_file(d.root / "assets/tables/TaskTable.json", 17u << 20); },
+       "tables/TaskTable.json: is 17825792 bytes; content files are at most 16 MB"},
+      {"2000 columns", grid([](Json& g) { g[0]["width"] = 2000; }),
+       LevelMap + ".width: must be from 1 to 256, is 2000"},
+      {"1000 rows", grid([](Json& g) { g[0]["height"] = 1000; }),
+       LevelMap + ".height: must be from 1 to 256, is 1000"},
+      {"the largest int", grid([](Json& g) { g[0]["width"] = 2147483647; }),
+       LevelMap + ".width: must be from 1 to 256, is 2147483647"},
+      {"a missing row", grid([](Json& g) { g[0]["block_arr"].erase(28); }),
+       LevelMap + ".block_arr: 28 rows for a height of 29"},
+      {"a short row", grid([](Json& g) { g[0]["hp_data_arr"][3].erase(19); }),
+       LevelMap + ".hp_data_arr[3]: 19 cells for a width of 20"},
+      {"an unknown code", grid([](Json& g) { g[0]["block_arr"][1][1] = 99; }),
+       LevelMap + ".block_arr[1][1]: code 99 places nothing (cells are 0, 11 ... 14, 15 ... 45 or 47)"},
+      {"a block with no hit points", grid([](Json& g) {
+         g[0]["block_arr"][5][5] = kCellFirstBlock;
+         g[0]["hp_data_arr"][5][5] = 0;
+       }),
+       LevelMap + ".hp_data_arr[5][5]: a block needs hit points above 0"},
+      {"two portals", grid([](Json& g) { g[0]["block_arr"][1][1] = kCellPortal; }),
+       LevelMap + ": has 2 portals; a level has one"},
+      {"a code needing a missing ore", grid([](Json& g) { g[0]["block_arr"][1][1] = 40; }),
+       LevelMap + ".block_arr[1][1]: code 40 needs \"Ore26\" in the ore table"},
+      {"one level", grid([](Json& g) { g = Json::array({g[0]}); }),
+       "Table/LevelMap.json: 1 levels, but the level table has 20"},
+      {"21 levels", grid([](Json& g) { g.push_back(g[19]); }),
+       "Table/LevelMap.json: 21 levels, but the level table has 20"},
+      {"a door off the grid",
+       table("tables/LevelTable.json", [](Json& t) { t["levelInfos"][0]["value"]["doorInfos"][0]["pos"]["x"] = 40; }),
+       "tables/LevelTable.json: levelInfos[key 1].doorInfos[0].pos: lies outside the level's grid"},
+      {"default_lv 0", table("tables/LevelTable.json", [](Json& t) { t["default_lv"] = 0; }),
+       "tables/LevelTable.json: default_lv: 0 is not a level of levelDatas"},
+      {"default_lv 21", table("tables/LevelTable.json", [](Json& t) { t["default_lv"] = 21; }),
+       "tables/LevelTable.json: default_lv: 21 is not a level of levelDatas"},
+      {"a wall at 3e38",
+       table("tables/LevelTable.json", [](Json& t) { t["levelDatas"][0]["wallDatas"][0]["end_pos"]["x"] = 3e38; }),
+       "tables/LevelTable.json: levelDatas[0].wallDatas[0].end_pos.x: lies beyond ±100000, far past any level"},
+      {"a wall at -3e38",
+       table("tables/LevelTable.json", [](Json& t) { t["levelDatas"][0]["wallDatas"][0]["begin_pos"]["z"] = -3e38; }),
+       "tables/LevelTable.json: levelDatas[0].wallDatas[0].begin_pos.z: lies beyond ±100000, far past any level"},
+      {"a wall far off the grid",
+       table("tables/LevelTable.json", [](Json& t) { t["levelDatas"][0]["wallDatas"][0]["begin_pos"]["x"] = -30; }),
+       "tables/LevelTable.json: levelDatas[0].wallDatas[0].begin_pos: lies more than 16 cells outside the level's grid"},
+      {"a member named twice", edit("tables/OreTable.json", R"("blockHp": )", R"("blockHp": 1, "blockHp": )"),
+       "tables/OreTable.json: definitionsDictionary[0].value: the member \"blockHp\" appears more than once"},
+      {"nesting without end",
+       [](DataDir& d) { d.Write("tables/SpriteData.json", std::string(100, '[') + std::string(100, ']')); },
+       "tables/SpriteData.json: " + Repeat("[0]", 64) + ": nested deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir dir;
+    fs::copy(fs::path(ORERUSH_SOURCE_DIR) / "assets/Table/LevelMap.json", dir.root / "assets/Table/LevelMap.json");
+    c.spoil(dir);
+    std::string line = c.line;
+    if (size_t at = line.find("{dir}"); at != std::string::npos) line.replace(at, 5, dir.root.string());
+
+    ContentCheckReport check = CheckContent(dir.root.string());
+    EXPECT_NE(Texts(check.problems).find(line + "\n"), std::string::npos) << line << "\nin:\n" << Texts(check.problems);
+    ContentAssets game;
+    EXPECT_EQ(Texts(game.Load(dir.root.string())), Texts(FirstOfEachFile(check.problems)));
+  }
+}
+
+// Bytes the parser quotes around a syntax error may cut a character in two; the line must
+// still be valid UTF-8, since it ends up in the JSON run report.
+TEST(TableLoaderTest, ASyntaxErrorAfterACutCharacterStaysValidText) {
+  ContentTables t;
+  std::vector<ContentProblem> problems;
+  ReadTableText("EnemyTable", "{\"enemyDatas\": [\"\xE9\x93\xB6\",\n      \xE5]}", t, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].Text().rfind("tables/EnemyTable.json: not valid JSON: line 2, column", 0), 0u);
+  EXPECT_NO_THROW((void)nlohmann::json(problems[0].Text()).dump()) << problems[0].Text();
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ TEST(DataManagerTest, BrokenTablesAreStartErrorsAndLeaveTheStoreAlone) {
   fs::remove_all(dir);
   fs::create_directories(dir / "assets" / "tables");
   fs::copy(fs::path(ORERUSH_SOURCE_DIR) / "assets" / "tables", dir / "assets" / "tables");
+  fs::copy(fs::path(ORERUSH_SOURCE_DIR) / "assets" / "Table", dir / "assets" / "Table");
   {
     std::ofstream(dir / "assets" / "tables" / "SkinTable.json") << R"({"skinDatas": [{"key": "1000", "value": 3}]})";
   }

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <set>
 
-#include "game/core/local_strongth.h"
 #include "game/core/tables/content_names.h"
-#include "game/map/door_view.h"
+#include "game/map/door_pieces.h"
 
 namespace game {
 namespace {
@@ -36,7 +36,6 @@ std::string Key(const std::string& base, const std::string& k) { return base + "
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 constexpr int kOreKinds = 16;
-constexpr int kMaxLevels = 20;  // GameData.max_level; level flow's ore kinds stop at 20
 
 std::string OreKey(int k) {
   std::string s = std::to_string(k);
@@ -94,11 +93,16 @@ void CheckSkinRef(Check& c, const ContentTables& t, const std::string& where, Sk
     c.At(where, "skin " + Quote(id) + " is a " + EnumName(skin->skin_type) + " skin, not " + EnumName(type));
 }
 
+// The ids of a comma-separated binding list, empty pieces dropped (as the stored lists split).
 std::vector<std::string> Ids(std::string_view commaList) {
   std::vector<std::string> out;
-  if (commaList.empty()) return out;
-  for (std::string& s : LocalStrongth::SplitList(commaList))
-    if (!s.empty()) out.push_back(std::move(s));
+  while (!commaList.empty()) {
+    size_t comma = commaList.find(',');
+    std::string_view piece = commaList.substr(0, comma);
+    if (!piece.empty()) out.emplace_back(piece);
+    if (comma == std::string_view::npos) break;
+    commaList.remove_prefix(comma + 1);
+  }
   return out;
 }
 
@@ -435,7 +439,7 @@ void CheckDoorTree(Check& c, const std::vector<std::string>& ids, const std::vec
 int AnalyticsPieces(int level) {
   int n = 0;
   const std::string prefix = std::to_string(level) + "_";
-  for (std::string_view pair : DoorView::Custom_list())
+  for (std::string_view pair : kDoorAnalyticsPairs)
     if (pair.substr(0, prefix.size()) == prefix) ++n;
   return n;
 }
@@ -444,6 +448,8 @@ void CheckLevels(const ContentTables& t, std::vector<ContentProblem>& out) {
   Check c("tables/LevelTable.json", out);
   const LevelTable& lt = t.levelTable;
   if (lt.levelDatas.empty()) c.At("levelDatas", "no levels");
+  if (lt.default_lv < 1 || lt.default_lv > static_cast<int>(lt.levelDatas.size()))
+    c.At("default_lv", std::to_string(lt.default_lv) + " is not a level of levelDatas");
   if (lt.levelDatas.size() > kMaxLevels)
     c.At("levelDatas", std::to_string(lt.levelDatas.size()) + " levels; the game has at most " +
                            std::to_string(kMaxLevels));
@@ -544,6 +550,14 @@ void CheckLevels(const ContentTables& t, std::vector<ContentProblem>& out) {
 
 // --- quality ----------------------------------------------------------------------
 
+// A cost in whole ore prices; huge prices and counts (a cost can pass any integer type) in
+// exponent form.
+std::string Amount(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, std::fabs(v) < 1e15 ? "%.0f" : "%.3g", std::trunc(v));
+  return text;
+}
+
 template <class Row>
 void CheckCostsRise(Check& c, const ContentTables& t, const std::string& list, const std::vector<Row>& rows) {
   double previous = 0;
@@ -559,8 +573,7 @@ void CheckCostsRise(Check& c, const ContentTables& t, const std::string& list, c
     }
     std::string w = Idx(list, i) + ".material_list";
     if (previous > 0 && value < previous)
-      c.At(w, "costs less than the row before (" + std::to_string(static_cast<long long>(value)) + " < " +
-                  std::to_string(static_cast<long long>(previous)) + " in ore prices)");
+      c.At(w, "costs less than the row before (" + Amount(value) + " < " + Amount(previous) + " in ore prices)");
     if (previous > 0 && value > 2.5 * previous)
       c.At(w, "costs more than 2.5 times the row before; costs should rise smoothly");
     if (kind < previousKind) c.At(w, "asks for older ores than the row before");
@@ -609,15 +622,35 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
   const auto& datas = t.levelTable.levelDatas;
   if (!levels.empty() && !datas.empty() && levels.size() != datas.size())
     c.At("", std::to_string(levels.size()) + " levels, but the level table has " + std::to_string(datas.size()));
+  if (levels.size() > static_cast<size_t>(kMaxLevels))
+    c.At("", std::to_string(levels.size()) + " levels; the game has at most " + std::to_string(kMaxLevels));
   std::vector<std::set<std::string>> oresOf(levels.size());  // ore ids each level's grid holds
   for (size_t n = 0; n < levels.size(); ++n) {
     const BlockDataArr& l = levels[n];
     std::string w = "[" + std::to_string(n) + "] (level " + std::to_string(n + 1) + ")";
-    if (l.width <= 0) c.At(w + ".width", "must be above 0");
-    if (l.height <= 0) c.At(w + ".height", "must be above 0");
-    if (l.bridge_pos.size() < 2) c.At(w + ".bridge_pos", "needs at least two numbers (element 1 is the bridge column)");
+    const std::string side = "must be from 1 to " + std::to_string(kMaxGridSide) + ", is ";
+    const bool sized = l.width >= 1 && l.width <= kMaxGridSide && l.height >= 1 && l.height <= kMaxGridSide;
+    if (l.width < 1 || l.width > kMaxGridSide) c.At(w + ".width", side + std::to_string(l.width));
+    if (l.height < 1 || l.height > kMaxGridSide) c.At(w + ".height", side + std::to_string(l.height));
+    if (l.bridge_pos.size() < 2)
+      c.At(w + ".bridge_pos", "needs at least two numbers (element 1 is the bridge column)");
+    else if (sized && !(l.bridge_pos[1] >= 0 && l.bridge_pos[1] <= l.width - 1))
+      c.At(w + ".bridge_pos[1]", "the bridge column lies outside the grid");
+    // The build walks both arrays as `height` rows of `width` cells.
+    for (auto [field, rows] : {std::pair{".block_arr", &l.block_arr}, std::pair{".hp_data_arr", &l.hp_data_arr}}) {
+      if (!sized) break;
+      if (rows->size() != static_cast<size_t>(l.height)) {
+        c.At(w + field, std::to_string(rows->size()) + " rows for a height of " + std::to_string(l.height));
+        continue;
+      }
+      for (size_t r = 0; r < rows->size(); ++r)
+        if ((*rows)[r].size() != static_cast<size_t>(l.width)) {
+          c.At(Idx(w + field, r), std::to_string((*rows)[r].size()) + " cells for a width of " + std::to_string(l.width));
+          break;
+        }
+    }
     int blocks = 0, portals = 0;
-    std::set<int> missingOres;
+    std::set<int> missingOres, unknownCodes;
     std::set<std::string>& present = oresOf[n];
     for (size_t r = 0; r < l.block_arr.size(); ++r) {
       // One problem per row at most: a short or broken row would otherwise repeat per cell.
@@ -625,6 +658,9 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
       for (size_t col = 0; col < l.block_arr[r].size(); ++col) {
         int code = l.block_arr[r][col];
         if (code == kCellPortal) ++portals;
+        if (!IsCellCode(code) && unknownCodes.insert(code).second)
+          c.At(w + ".block_arr[" + std::to_string(r) + "][" + std::to_string(col) + "]",
+               "code " + std::to_string(code) + " places nothing (cells are 0, 11 ... 14, 15 ... 45 or 47)");
         if (!IsBlockCell(code)) continue;
         ++blocks;
         present.insert(OreKey(code - (kCellFirstBlock - 1)));
@@ -646,12 +682,23 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
     if (portals == 0) c.At(w, "has no portal (code 47)");
     if (portals > 1) c.At(w, "has " + std::to_string(portals) + " portals; a level has one");
     // Placements of the level table must lie on this grid.
-    if (n < datas.size() && l.width > 0 && l.height > 0) {
+    if (n < datas.size() && sized) {
       Check lt("tables/LevelTable.json", out);
       auto onGrid = [&](const engine::Vec3& p) {
         return p.x >= 0 && p.x <= l.width - 1 && p.z >= 0 && p.z <= l.height - 1;
       };
       std::string wl = Idx("levelDatas", n);
+      // Walls may reach past the side edges, where the mountains stand.
+      auto wallOnGrid = [&](const engine::Vec3& p) {
+        return p.x >= -kWallMargin && p.x <= l.width - 1 + kWallMargin && p.z >= -kWallMargin &&
+               p.z <= l.height - 1 + kWallMargin;
+      };
+      for (size_t i = 0; i < datas[n].wallDatas.size(); ++i)
+        for (auto [field, p] : {std::pair{".begin_pos", &datas[n].wallDatas[i].begin_pos},
+                                std::pair{".end_pos", &datas[n].wallDatas[i].end_pos}})
+          if (!wallOnGrid(*p))
+            lt.At(Idx(wl + ".wallDatas", i) + field, "lies more than " + std::to_string(static_cast<int>(kWallMargin)) +
+                                                         " cells outside the level's grid");
       for (size_t i = 0; i < datas[n].enemyDatas.size(); ++i)
         if (!onGrid(datas[n].enemyDatas[i].begin_pos))
           lt.At(Idx(wl + ".enemyDatas", i) + ".begin_pos", "lies outside the level's grid");
@@ -694,9 +741,10 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
   }
 }
 
-ContentCheckReport CheckContent(const std::string& dataPath) {
+ContentCheckReport CheckContent(const std::string& dataPath, ContentTables* tablesOut) {
   ContentCheckReport report;
-  ContentTables tables;
+  ContentTables local;
+  ContentTables& tables = tablesOut ? *tablesOut : local;
   auto start = std::chrono::steady_clock::now();
   report.problems = LoadTables(dataPath, tables);
   report.loadMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -709,8 +757,8 @@ ContentCheckReport CheckContent(const std::string& dataPath) {
   std::string text;
   std::vector<BlockDataArr> levels;
   const std::string mapPath = dataPath + "/assets/" + std::string(kLevelMapPath);
-  if (!ReadWholeFile(mapPath, &text)) {
-    report.problems.push_back({std::string(kLevelMapPath), "", "cannot be read (" + mapPath + ")"});
+  if (std::string why = ReadContentFile(mapPath, &text); !why.empty()) {
+    report.problems.push_back({std::string(kLevelMapPath), "", std::move(why)});
   } else {
     size_t before = report.problems.size();
     levels = ParseLevelMap(text, report.problems);

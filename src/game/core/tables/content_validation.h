@@ -1,11 +1,13 @@
 // Checks of the content beyond its shape: cross-references between tables, names of
 // sprites and templates, the level grid against the tables, and how upgrade costs rise.
 //
-//   ValidateTables      what the game refuses to start with (DataManager runs it at load)
-//   CheckTableQuality   authoring checks for the content check only (costs rise smoothly)
-//   ValidateLevelMap    the grid file's levels against the tables (content check only; the
-//                       map reports its own reading problems when it fetches the file)
-//   CheckContent        all of the above on a data path: `orerush content check`
+//   ValidateTables      cross-references between the tables
+//   CheckTableQuality   how upgrade costs rise
+//   ValidateLevelMap    the grid file's levels against the tables: sizes, rows, cell codes,
+//                       placements on the grid
+//   CheckContent        all of the above on a data path. `orerush content check` and the
+//                       game's start (ContentAssets::Load) both run it, so whatever the check
+//                       rejects the game refuses to start with.
 #pragma once
 
 #include <string>
@@ -34,6 +36,7 @@ struct ContentCheckReport {
 };
 
 // Loads every table and the level grid file under `dataPath`/assets and checks them all.
-ContentCheckReport CheckContent(const std::string& dataPath);
+// The tables read are left in *tablesOut when given.
+ContentCheckReport CheckContent(const std::string& dataPath, ContentTables* tablesOut = nullptr);
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "engine/math.h"
 #include "game/core/enums.h"
 #include "game/core/ordered_map.h"
+#include "game/core/tables/content_bounds.h"
 
 namespace game {
 
@@ -61,13 +62,17 @@ class JsonReader {
 
   const std::string& file() const { return file_; }
 
-  // Parses `text`. On a syntax error records "line L, column C: <reason>" and returns false.
+  // Parses `text`. On a syntax error records "line L, column C: <reason>" and returns false;
+  // so does a number beyond the range of a double or nesting deeper than kMaxContentDepth
+  // (at the path where they are). A member named twice in one object is a problem too, but
+  // the document is still read.
   bool Parse(std::string_view text, Json* out);
 
   // Records a problem at the current path.
   void Problem(std::string what) { out_.push_back({file_, path_, std::move(what)}); }
   const std::string& path() const { return path_; }
   size_t problemCount() const { return out_.size(); }
+  std::vector<ContentProblem>& Problems() { return out_; }
 
   // Extends the path for the lifetime of the returned scope.
   class Scope {

@@ -123,5 +123,9 @@ inline constexpr int kCellFirstBlock = 15;  // "Ore01"
 inline constexpr int kCellLastBlock = 45;   // "Ore31"
 inline constexpr int kCellPortal = 47;
 inline bool IsBlockCell(int code) { return code >= kCellFirstBlock && code <= kCellLastBlock; }
+// 0 is an empty cell; 13 and 14 are pickups; other codes place nothing.
+inline bool IsCellCode(int code) {
+  return code == 0 || (code >= kCellSpeedPickup && code <= 14) || IsBlockCell(code) || code == kCellPortal;
+}
 
 }  // namespace game

@@ -4,6 +4,7 @@
 //   LoadTables, ReadTableText, ParseLevelMap, FirstOfEachFile
 #include "game/core/tables/table_loader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -306,22 +307,41 @@ const std::vector<TableAsset>& TableAssets() {
   return assets;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out) {
+std::string ReadContentFile(const std::string& path, std::string* out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Looked at before opening: opening a pipe blocks, and a device may never end.
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return "cannot be read (" + path + ")";
+  if (!fs::is_regular_file(status)) return "is not a regular file (" + path + ")";
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return "cannot be read (" + path + ")";
+  const std::string limit = "content files are at most " + std::to_string(kMaxContentFileBytes >> 20) + " MB";
+  if (size > kMaxContentFileBytes) return "is " + std::to_string(size) + " bytes; " + limit;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *out = std::move(s).str();
-  return !in.bad();
+  if (!in) return "cannot be read (" + path + ")";
+  // Read at most one byte past the limit, in case the file grew since it was looked at.
+  out->assign(static_cast<size_t>(size), '\0');
+  in.read(out->data(), static_cast<std::streamsize>(size));
+  out->resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return "cannot be read (" + path + ")";
+  char more[4096];
+  while (in.read(more, sizeof more) || in.gcount() > 0) {
+    if (out->size() + static_cast<size_t>(in.gcount()) > kMaxContentFileBytes) return "grew past the limit while read; " + limit;
+    out->append(more, static_cast<size_t>(in.gcount()));
+  }
+  return {};
 }
+
+bool ReadWholeFile(const std::string& path, std::string* out) { return ReadContentFile(path, out).empty(); }
 
 std::vector<ContentProblem> LoadTables(const std::string& dataPath, ContentTables& out) {
   std::vector<ContentProblem> problems;
   std::string text;
   for (const AssetReader& a : Readers()) {
     std::string path = dataPath + "/assets/" + std::string(a.asset.path);
-    if (!ReadWholeFile(path, &text)) {
-      problems.push_back({std::string(a.asset.path), "", "cannot be read (" + path + ")"});
+    if (std::string why = ReadContentFile(path, &text); !why.empty()) {
+      problems.push_back({std::string(a.asset.path), "", std::move(why)});
       continue;
     }
     ReadWith(a, text, out, problems);

@@ -62,7 +62,11 @@ void ReadTableText(std::string_view asset, std::string_view text, ContentTables&
 std::vector<BlockDataArr> ParseLevelMap(std::string_view text, std::vector<ContentProblem>& problems,
                                         std::string file = std::string(kLevelMapPath));
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole content file into *out. Returns empty on success, otherwise what is wrong
+// with it ("cannot be read (path)", "is not a regular file (path)", too large): a pipe or a
+// device is refused without being opened, a file over kMaxContentFileBytes without being read.
+std::string ReadContentFile(const std::string& path, std::string* out);
+// ReadContentFile as a yes or no.
 bool ReadWholeFile(const std::string& path, std::string* out);
 
 std::vector<ContentProblem> FirstOfEachFile(const std::vector<ContentProblem>& problems);
