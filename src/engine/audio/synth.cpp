@@ -187,14 +187,14 @@ void CheerfulLoop(AudioClip& c) {
   }
 }
 
-struct SoundSpec {
+struct SoundRecipe {
   const char* name;
   double seconds;
   float peak;
   void (*make)(AudioClip&);
 };
 
-SoundSpec SpecOf(SynthSound sound) {
+SoundRecipe RecipeOf(SynthSound sound) {
   switch (sound) {
     case SynthSound::Blip: return {"blip", 0.12, 0.7f, Blip};
     case SynthSound::Thud: return {"thud", 0.2, 0.8f, Thud};
@@ -211,17 +211,17 @@ SoundSpec SpecOf(SynthSound sound) {
 
 ClipRef Synthesize(SynthSound sound, int rate, bool withSamples) {
   if (rate <= 0) rate = 44100;
-  const SoundSpec spec = SpecOf(sound);
+  const SoundRecipe recipe = RecipeOf(sound);
   if (!withSamples) {
     auto c = std::make_shared<AudioClip>();
-    c->name = spec.name;
+    c->name = recipe.name;
     c->sampleRate = rate;
-    c->length = int(spec.seconds * rate);
+    c->length = int(recipe.seconds * rate);
     return c;
   }
-  std::shared_ptr<AudioClip> c = NewClip(spec.name, rate, spec.seconds);
-  spec.make(*c);
-  Normalize(c->samples, spec.peak);
+  std::shared_ptr<AudioClip> c = NewClip(recipe.name, rate, recipe.seconds);
+  recipe.make(*c);
+  Normalize(c->samples, recipe.peak);
   if (sound != SynthSound::CheerfulLoop) FadeTail(c->samples, rate);  // the loop seams instead
   return c;
 }
