@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +133,14 @@ Scene& SceneOf(int count) {
 // --- the game scene ----------------------------------------------------------------------
 
 constexpr float kFrame = 1.f / 60;
+
+// CPU time of every thread of the process, the rasterizer's workers included: on software GL
+// this is the frame's whole cost, and it varies far less with the machine's load than wall time.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 // The game as the window program stands it up (store in memory, sound on the null device),
 // on the game scene with level `level` built and the autoplayer about to play.
@@ -249,6 +258,7 @@ void BM_GameScene(benchmark::State& state) {
   g.Frame(host);  // uploads meshes and sizes buffers
   glFinish();
   RenderStats sum;
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     g.Frame(host);
     glFinish();
@@ -262,6 +272,7 @@ void BM_GameScene(benchmark::State& state) {
   if (const char* dir = std::getenv("ORERUSH_BENCH_SHOTS"))
     host.SaveScreenshot(std::string(dir) + "/game_level" + std::to_string(g.level) + ".png", nullptr);
   const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["cpuMs"] = 1e3 * (ProcessCpuSeconds() - cpuStart) / n;
   state.counters["level"] = g.level;
   state.counters["blocks"] = double(g.BlockMatrices().size());
   state.counters["drawCalls"] = double(sum.drawCalls) / n;

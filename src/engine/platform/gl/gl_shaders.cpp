@@ -41,14 +41,14 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-out vec3 vLight;  // what the base colour is multiplied by: 1 when unlit
+uniform vec4 uColor;
+out vec4 vColor;  // material colour * tint, lit (rgb) ; the texture multiplies it per pixel
 out vec3 vEye;    // from the eye to the vertex
-out vec4 vTint;
 out vec2 vUv;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vLight = vec3(1.0);
+  vec3 light = vec3(1.0);
   if ((uFlags & 1) == 0) {
     // Inverse-transpose of rotation * scale without an inverse: divide by the squared scales.
     vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
@@ -57,21 +57,22 @@ void main() {
     // Mostly lambert, with a wrapped term so faces turned away keep some shape.
     float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
     float diffuse = max(ndl, 0.0) * 0.8 + wrap * wrap * 0.2;
-    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+    light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
   }
+  // Colour, tint and light are constant or linear across a triangle, so their product can be
+  // taken here: fewer values to interpolate and multiply for every pixel.
+  vec4 base = uColor * iTint;
+  vColor = vec4(base.rgb * light, base.a);
   vEye = world.xyz - uCameraPos;
   vUv = aUv;
-  vTint = iTint;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vLight;
+in vec4 vColor;
 in vec3 vEye;
-in vec4 vTint;
 in vec2 vUv;
-uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), enabled 0|1
@@ -79,9 +80,9 @@ uniform int uFlags;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor * vTint;
+  vec4 base = vColor;
   if ((uFlags & 2) != 0) base *= texture(uTexture, vUv);
-  vec3 c = base.rgb * vLight + uEmissive;
+  vec3 c = base.rgb + uEmissive;
   float fog = (uFlags & 4) == 0 ? clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z : 0.0;
   fragColor = vec4(mix(c, uFogColor, fog), base.a);
 }

@@ -466,9 +466,10 @@ void SceneRenderer::DrawOutlines(int width, int height, RenderStats& stats) {
   glUseProgram(outlineProgram_);
   glUniform2f(outlineU_.viewport, float(width), float(height));
   glDisable(GL_CULL_FACE);
+  // No stencil clear: the frame starts with a cleared stencil and nothing before the outlines
+  // writes it (a mid-frame stencil clear costs a full pass over the depth buffer in software).
   glEnable(GL_STENCIL_TEST);
   glStencilMask(0xff);
-  glClear(GL_STENCIL_BUFFER_BIT);
   glDepthMask(GL_FALSE);
   glBindVertexArray(outlineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

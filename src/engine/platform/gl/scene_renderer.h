@@ -38,7 +38,8 @@ class SceneRenderer {
   bool Init(std::string* error);
   void Shutdown();
 
-  // The framebuffer is bound, cleared and its viewport set; adds to `stats`.
+  // The framebuffer is bound, cleared (stencil included: the outlines rely on it) and its
+  // viewport set; adds to `stats`.
   void Draw(RenderRegistry& registry, const Camera& camera, int width, int height, RenderStats& stats);
 
  private:

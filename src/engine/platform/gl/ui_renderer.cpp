@@ -77,9 +77,18 @@ void UiRenderer::Draw(const UiDrawList& list, const TextureImage* glyphs, const 
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_STENCIL_TEST);
-  glStencilMask(0xff);
-  glClear(GL_STENCIL_BUFFER_BIT);
+  // Masks are rare (scroll views); without one the stencil stays off and uncleared. On a
+  // CPU rasterizer a stencil-only clear rewrites the whole packed depth-stencil buffer, and the
+  // test reads it again for every UI fragment.
+  const bool masks = std::any_of(list.commands.begin(), list.commands.end(),
+                                 [](const UiDrawCmd& c) { return c.stencil != UiStencil::None && c.indexCount > 0; });
+  if (masks) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    glClear(GL_STENCIL_BUFFER_BIT);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
 
   for (const UiDrawCmd& cmd : list.commands) {
     if (cmd.indexCount == 0) continue;
@@ -105,7 +114,7 @@ void UiRenderer::Draw(const UiDrawList& list, const TextureImage* glyphs, const 
     GLint ref = cmd.stencilRef;
     bool colour = true;
     float clip = 0.f;
-    switch (cmd.stencil) {
+    if (masks) switch (cmd.stencil) {
       case UiStencil::None:
         glStencilFunc(GL_ALWAYS, 0, 0xff);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
