@@ -7,6 +7,21 @@
 
 namespace engine::gl {
 
+void SetMeshVertexLayout() {
+  constexpr GLsizei stride = kMeshVertexFloats * sizeof(float);
+  const GLint sizes[4] = {3, 3, 2, 3};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+  }
+  for (GLuint a = 4; a <= 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+}
+
 void SetInstancePointers(size_t byteOffset) {
   constexpr GLsizei stride = sizeof(InstanceData);
   for (GLuint i = 0; i < 4; ++i)
@@ -40,18 +55,7 @@ const GpuMesh& GpuMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
                GL_STATIC_DRAW);
-  constexpr GLsizei stride = 11 * sizeof(float);
-  const GLint sizes[4] = {3, 3, 2, 3};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-  }
-  for (GLuint a = 4; a <= 8; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
+  SetMeshVertexLayout();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indexCount() * sizeof(uint32_t)),
                mesh->indices().data(), GL_STATIC_DRAW);

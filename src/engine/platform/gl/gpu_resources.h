@@ -19,6 +19,12 @@
 
 namespace engine::gl {
 
+// The mesh vertex layout, interleaved: position, normal, uv, outline normal.
+inline constexpr int kMeshVertexFloats = 11;
+// Points attributes 0-3 at the bound array buffer in the mesh layout and makes 4-8 (the
+// instance attributes) per-instance. Call with the vertex array and its buffer bound.
+void SetMeshVertexLayout();
+
 struct InstanceData {
   float model[16];  // column-major
   uint8_t tint[4];  // r, g, b, a

@@ -117,18 +117,7 @@ bool SceneRenderer::Init(std::string* error) {
   glGenVertexArrays(1, &outlineVao_);
   glBindVertexArray(outlineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
-  constexpr GLsizei stride = kOutlineVertexFloats * sizeof(float);
-  const GLint sizes[4] = {3, 3, 2, 3};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-  }
-  for (GLuint a = 4; a <= 8; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
+  SetMeshVertexLayout();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, outlineIbo_);
   glBindVertexArray(0);
   return CheckErrors("scene renderer set-up");

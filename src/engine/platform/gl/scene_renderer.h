@@ -58,7 +58,7 @@ class SceneRenderer {
     size_t firstIndex, indexCount;
     int parts;
   };
-  static constexpr int kOutlineVertexFloats = 11;  // the GPU mesh layout
+  static constexpr int kOutlineVertexFloats = kMeshVertexFloats;  // the GPU mesh layout
   // Uniform locations, looked up once per program.
   struct MeshUniforms {
     GLint viewProj, color, emissive, flags, texture, toLight, lightColor, ambientSky, ambientGround, cameraPos,
