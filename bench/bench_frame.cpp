@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "game_scene.h"
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/packaged_files.h"
@@ -93,30 +94,9 @@ struct Game {
     world->AddSystem<engine::AudioSystem>(*world, *mixer, device.get());
     files = std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
     session = std::make_unique<game::GameSession>(*world, *store, *files);
-    game::RegisterScenes(*world);
-    world->LoadScene(game::kGameSceneIndex);
-    for (int i = 0; i < 600 && game::GameData::Instantce().gmaeState != game::GmaeState::Start; ++i) {
-      files->WaitUntilPosted();
-      world->Step(kFrame);
-    }
-    view = game::MapModel::Instantce().mapView.Get();
-    const auto& levels = game::MapModel::Instantce().levelMapDatas;
-    for (size_t i = 0; i < levels.size(); ++i)
-      if (levels[i].width * levels[i].height > levels[largest - 1].width * levels[largest - 1].height)
-        largest = static_cast<int>(i + 1);
-    view->clearMap();
-    world->Step(kFrame);  // the cleared objects go at the end of the frame
-    // A player who has come this far has upgraded: the pick and the weapon at their top rows
-    // (with the first pick the blocks of this level barely crack, and nothing flies).
-    game::GameData& data = game::GameData::Instantce();
-    data.level = largest;
-    if (const game::DataManager* tables = game::DataManager::Instance.Get()) {
-      if (tables->miningPickUpgrade && !tables->miningPickUpgrade->miningPickUpgradeDatas.empty())
-        data.mining_pick_lv = static_cast<int>(tables->miningPickUpgrade->miningPickUpgradeDatas.size());
-      if (tables->weaponUpgrade && !tables->weaponUpgrade->weaponUpgradeDatas.empty())
-        data.weapon_lv = static_cast<int>(tables->weaponUpgrade->weaponUpgradeDatas.size());
-    }
-    view->BuildLevelNow(largest);
+    view = bench::StartGameScene(*world, *files);
+    largest = bench::LargestLevel();
+    bench::BuildUpgradedLevel(*world, *view, largest);
   }
   ~Game() {
     // The file reader posts into the world's queue; the world's objects may use the session.

@@ -22,6 +22,7 @@
 #include <random>
 
 #include "alloc_counter.h"
+#include "game_scene.h"
 
 #include "engine/packaged_files.h"
 #include "engine/pathfinding.h"
@@ -59,10 +60,7 @@ struct Game {
     }
     view = game::MapModel::Instantce().mapView.Get();
     if (cold && view) view->StopAllTasks();
-    const auto& levels = game::MapModel::Instantce().levelMapDatas;
-    for (size_t i = 0; i < levels.size(); ++i)
-      if (levels[i].width * levels[i].height > levels[largest - 1].width * levels[largest - 1].height)
-        largest = static_cast<int>(i + 1);
+    largest = bench::LargestLevel();
   }
   ~Game() {
     files.reset();

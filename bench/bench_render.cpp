@@ -52,6 +52,7 @@
 #include "platform/gl/gl_shaders.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/gpu_resources.h"
+#include "game_scene.h"
 
 namespace {
 
@@ -172,35 +173,9 @@ struct Game {
     world->GetSystem<UiSystem>()->SetTextShaper(std::move(shaper));
     files = std::make_unique<PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
     session = std::make_unique<game::GameSession>(*world, *store, *files);
-    game::RegisterScenes(*world);
-    world->LoadScene(game::kGameSceneIndex);
-    for (int i = 0; i < 600 && game::GameData::Instantce().gmaeState != game::GmaeState::Start; ++i) {
-      files->WaitUntilPosted();
-      world->Step(kFrame);
-    }
-    view = game::MapModel::Instantce().mapView.Get();
-    const auto& levels = game::MapModel::Instantce().levelMapDatas;
-    level = wanted;
-    if (wanted <= 0) {  // the largest level
-      level = 1;
-      for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].width * levels[i].height > levels[level - 1].width * levels[level - 1].height)
-          level = static_cast<int>(i + 1);
-    }
-    if (level != 1) {
-      view->clearMap();
-      world->Step(kFrame);
-      // A player this far has upgraded: the pick and the weapon at their top rows.
-      game::GameData& data = game::GameData::Instantce();
-      data.level = level;
-      if (const game::DataManager* tables = game::DataManager::Instance.Get()) {
-        if (tables->miningPickUpgrade && !tables->miningPickUpgrade->miningPickUpgradeDatas.empty())
-          data.mining_pick_lv = static_cast<int>(tables->miningPickUpgrade->miningPickUpgradeDatas.size());
-        if (tables->weaponUpgrade && !tables->weaponUpgrade->weaponUpgradeDatas.empty())
-          data.weapon_lv = static_cast<int>(tables->weaponUpgrade->weaponUpgradeDatas.size());
-      }
-      view->BuildLevelNow(level);
-    }
+    view = bench::StartGameScene(*world, *files);
+    level = wanted > 0 ? wanted : bench::LargestLevel();  // 0: the largest level
+    if (level != 1) bench::BuildUpgradedLevel(*world, *view, level);
     // The start-up fade and the first digging, unrendered.
     for (int i = 0; i < 4 * 60; ++i) Play();
   }
