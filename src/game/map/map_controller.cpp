@@ -30,6 +30,23 @@ void MapController::CheckPortalActive() {
   if (view) view->CheckPortalActive();
 }
 
+// Interim bodies until level flow lands: the interface is fixed, the behaviour is not here yet.
+void MapController::StartGameByLv(int) {}
+void MapController::NextLevel() {}
+float MapController::getMiningProgress() const { return 0; }
+int MapController::GetUnlockBlockCount() const { return 0; }
+void MapController::AtonceLock() {}
+void MapController::ShowSpecialPickaxe(const engine::Vec3&) { ++special_pickaxe_shown; }
+void MapController::ShowOrePickaxe(const engine::Vec3&, int, float) {}
+void MapController::ShowSpeicalMagent(const engine::Vec3&, bool) {}
+void MapController::ShowSkillPackage(const engine::Vec3&, const std::vector<SkillTag>&, bool) {}
+void MapController::ShowPackageByType(PackageType, const engine::Vec3&, const PackageData&, bool) {}
+void MapController::ShowHpPackage(const engine::Vec3&, bool) {}
+void MapController::getMinerOreByCount(const engine::Vec3&, int, int) {}
+void MapController::getOreByCountAndType(const engine::Vec3&, int, int, const std::string&) {}
+CollectableOre* MapController::getMinerOre(const engine::Vec3&, int, float) { return nullptr; }
+CollectableOre* MapController::getMinerOre(const engine::Vec3&, const std::string&, float) { return nullptr; }
+
 void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataArr>&)> callback) {
   if (!levelMapDatas.empty()) {
     if (callback) callback(levelMapDatas);

@@ -82,3 +82,11 @@ void PlayerController::SetUpGradeArrowGuideActive(bool active) {
 }
 
 }  // namespace game
+
+namespace game {
+
+// Interim: the tip layer and the boosts land with the popups and the stations.
+void PlayerController::ShowTipFly(const std::string&, float) {}
+void PlayerController::ReceiveSpecialPickaxe(SpecialEffectType) {}
+
+}  // namespace game

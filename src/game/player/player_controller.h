@@ -14,6 +14,7 @@
 #include "engine/event.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
+#include "game/core/enums.h"
 
 namespace game {
 
@@ -60,6 +61,11 @@ class PlayerController {
   // Shows one upgrade arrow chosen at random (its "text" hidden), or hides them all; nothing
   // while the guide is at step 3, 6 or 8.
   void SetUpGradeArrowGuideActive(bool active);
+
+  // A floating text tip rising from height `pos_y` of the tip layer.
+  void ShowTipFly(const std::string& str, float pos_y);
+  // Grants the timed boost of a special pickaxe (or the magnet pickup) on the miner.
+  void ReceiveSpecialPickaxe(SpecialEffectType currentSpecialType);
 
   engine::WeakRef<PlayerView> view;  // null once the scene is gone
   PlayerView* playerView() const { return view.Get(); }

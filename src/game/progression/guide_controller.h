@@ -28,6 +28,9 @@ class GuideController {
   // The wallet changed: at step 2, a first credit above 0 with more than 3 "Ore01" held
   // moves the tutorial to step 3.
   static void OnWalletChanged(bool firstPositive);
+  // Puts the scene in the state after every step up to `level` (the developer jump).
+  // Interim: the guide's scene objects come with the guide.
+  void hideGuideByLevel(int level) { (void)level; }
   int current_step = -1;
   bool is_show_guide = false;
 

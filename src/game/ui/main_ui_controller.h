@@ -36,6 +36,8 @@ class MainUiController {
   void UpdateCurrentUi(const std::string& ore_id);
   void StarGame() {}
   void UpdateMineProgressBox(float /*progress*/) {}
+  // Moves the portal icon to the displayed progress and returns it (interim: 0).
+  float AtOnceLock() { return 0; }
   // A level starts: the HUD's level parts start over.
   void StartLevel() {
     StarGame();
