@@ -38,6 +38,8 @@ class MainUiController {
   void UpdateMineProgressBox(float /*progress*/) {}
   // Moves the portal icon to the displayed progress and returns it (interim: 0).
   float AtOnceLock() { return 0; }
+  // The map-clearing button: shown once the portal opens, hidden at level start (interim: no button yet).
+  void setBlockClearBtnActive(bool active) { (void)active; }
   // A level starts: the HUD's level parts start over.
   void StartLevel() {
     StarGame();

@@ -54,3 +54,16 @@ bool PopupController::GetWinPopActiveByTag(PopupTag popupTag) const {
 }
 
 }  // namespace game
+
+#include "game/ui/win_pickaxe_screen.h"
+
+namespace game {
+
+// Interim: the screen itself lands with the popup layer.
+void WinPickaxeScreen::InitView(SpecialEffectType _specialEffectType, int count_, std::function<void(int)> action) {
+  specialEffectType = _specialEffectType;
+  count = count_;
+  getAction = std::move(action);
+}
+
+}  // namespace game
