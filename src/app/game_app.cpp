@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/input.h"
 #include "engine/pathfinding.h"
@@ -10,6 +12,8 @@
 #include "engine/random.h"
 #include "engine/ui_system.h"
 #include "game/core/run_report.h"
+#include "game/core/tables/table_loader.h"
+#include "game/map/map_controller.h"
 #include "game/scenes.h"
 #include "game/services/desktop_services.h"
 
@@ -36,6 +40,21 @@ std::string FindDataPath(const std::string& option, const std::string& argv0) {
 
 std::string SaveDirectory(const std::string& option) {
   return option.empty() ? engine::KeyValueStore::DefaultDirectory() : option;
+}
+
+bool CheckStartLevel(int level, const std::string& dataPath, std::string* error) {
+  std::ifstream in(fs::path(dataPath) / "assets" / game::kLevelMapPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<game::ContentProblem> problems;
+  const std::vector<game::BlockDataArr> levels = game::ParseLevelMap(text.str(), problems);
+  // A grid file that does not read stops the run at start-up with its own message.
+  if (!in || !problems.empty() || levels.empty()) return true;
+  const int count = static_cast<int>(levels.size());
+  if (level >= 1 && level <= count) return true;
+  *error = "--level must be a level from 1 to " + std::to_string(count) + " (the levels of " +
+           std::string(game::kLevelMapPath) + "), not " + std::to_string(level);
+  return false;
 }
 
 bool StepsFixedFrames(const Options& options) {
@@ -65,6 +84,7 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
                                       : "no assets folder in data path '" + options.dataPath + "'";
     return false;
   }
+  if (options.level && !CheckStartLevel(*options.level, dataPath, error)) return false;
   saveDir_ = SaveDirectory(options.saveDir);
   // Two games on one folder would overwrite each other's progress: the second one stops.
   lock_ = engine::SaveFolderLock::Acquire(saveDir_, error);
@@ -104,6 +124,7 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
   session_ = std::make_unique<game::GameSession>(*world_, *store_, *files_);
   if (!aside.empty()) game::ReportSaveWarning(aside);
   store_->SetOnWriteFailed([](const std::string& line) { game::ReportSaveFailure(line); });
+  if (options.level) game::MapController::SetStartLevel(*options.level);
   game::RegisterScenes(*world_);
   // The desktop stand-in for the phone's ad and analytics services (settings.json, --ads, --channel).
   if (!game::SetUpDesktopServices(*session_, saveDir_, options.ads, options.channel, error, options.dev)) return false;

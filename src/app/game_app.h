@@ -23,6 +23,10 @@ std::string SaveDirectory(const std::string& option);
 // Runs that step fixed 1/60 s frames so they replay exactly: headless, screenshots, and
 // recording or replaying input.
 bool StepsFixedFrames(const Options& options);
+// Whether `level` is a level of the grid file under `dataPath` (`--level N`); false with a
+// one-line error naming the flag when it is not. A grid file that does not read passes: the
+// start-up reports it.
+bool CheckStartLevel(int level, const std::string& dataPath, std::string* error);
 constexpr float kFixedFrame = 1.f / 60.f;
 
 class GameApp {

@@ -84,6 +84,14 @@ bool SetSeed(Options& o, const std::string& v, std::string* error) {
   return true;
 }
 
+bool SetLevel(Options& o, const std::string& v, std::string* error) {
+  uint64_t n;
+  // The upper bound is the grid file's level count, checked when the game opens its data.
+  if (!ParseUnsigned(v, kMaxLevel, &n)) return Fail(error, "--level needs a level number, not '" + v + "'");
+  o.level = static_cast<int>(n);
+  return true;
+}
+
 bool SetAds(Options& o, const std::string& v, std::string* error) {
   if (v != "ready" && v != "none" && v != "offline")
     return Fail(error, "--ads must be ready, none or offline, not '" + v + "'");
@@ -114,6 +122,7 @@ constexpr Flag kFlags[] = {
     {"--seconds", true, kGame, SetSeconds},
     {"--frames", true, kGame, SetFrames},
     {"--seed", true, kGame, SetSeed},
+    {"--level", true, kGame, SetLevel},
     {"--ads", true, kGame, SetAds},
     {"--channel", true, kGame, SetChannel},
     {"--bot", false, kGame, SetSwitch<&Options::bot>},
@@ -128,10 +137,10 @@ constexpr Flag kFlags[] = {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
+  return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--level N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev] [--gles]\n"
          "               [--record FILE | --replay FILE]\n"
-         "       orerush --headless [--seconds S | --frames N] [--seed N] [--save-dir DIR] [--data-path DIR]\n"
+         "       orerush --headless [--seconds S | --frames N] [--seed N] [--level N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
          "               [--record FILE | --replay FILE]\n"
          "       orerush store dump [--save-dir DIR]\n"

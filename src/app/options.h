@@ -15,6 +15,7 @@ struct Options {
   std::optional<double> seconds;   // --seconds S
   std::optional<uint64_t> frames;  // --frames N
   std::optional<uint64_t> seed;    // --seed N
+  std::optional<int> level;        // --level N: the run starts on level N (checked against the grid file)
   std::string saveDir;             // --save-dir DIR (default: the per-user data folder)
   std::string dataPath;            // --data-path DIR (default: found next to the program)
   std::string reportPath;          // --report FILE
@@ -32,6 +33,8 @@ struct Options {
 // and short of where a frame count or a float time stops being exact.
 inline constexpr uint64_t kMaxSeconds = 1'000'000;
 inline constexpr uint64_t kMaxFrames = kMaxSeconds * 60;
+// Beyond any grid file; the real bound is the file's level count.
+inline constexpr uint64_t kMaxLevel = 1'000'000;
 
 // Parses argv. Numbers are plain decimal and no value may be empty. On a bad command line returns nullopt and sets `error` to one line.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);

@@ -6,6 +6,7 @@
 #include "game/agents/anim_controller.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_main.h"
+#include "game/map/drop_templates.h"
 #include "game/map/map_controller.h"
 #include "game/map/map_scene.h"
 #include "game/map/map_templates.h"
@@ -66,6 +67,7 @@ void RegisterScenes(engine::World& world) {
   if (!world.HasTemplate(kMiningBlockTemplate)) RegisterMiningTemplates(world);
   RegisterPlayerTemplates(world);
   RegisterMapTemplates(world);
+  RegisterDropTemplates(world);
 }
 
 }  // namespace game

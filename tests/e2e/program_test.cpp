@@ -73,7 +73,8 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
-                          "weapon_lv", "mining_pick_lv", "helper_lv", "analytics", "frames", "sim_seconds",
+                          "mining_progress", "levels_cleared", "weapon_lv", "mining_pick_lv", "helper_lv",
+                          "analytics", "frames", "sim_seconds",
                           "wall_seconds", "error", "warnings"})
     EXPECT_TRUE(rep.contains(key)) << key;
   EXPECT_EQ(rep["level"], 1);
@@ -161,6 +162,37 @@ TEST_F(ProgramTest, AFreshStartBuildsTheFirstLevelBehindTheStartUpFade) {
   EXPECT_GT(blocks, 0);
   EXPECT_EQ(rep["blocks_total"], blocks);
   EXPECT_EQ(rep["gmaeState"], "Start");
+}
+
+TEST_F(ProgramTest, LevelFlagStartsTheRunOnEveryShippedLevelAndRefusesOthers) {
+  std::ifstream file(fs::path(ORERUSH_SOURCE_DIR) / "assets/Table/LevelMap.json");
+  const nlohmann::json grid = nlohmann::json::parse(file);
+  ASSERT_GE(grid.size(), 2u);
+  for (size_t n = 1; n <= grid.size(); ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    int blocks = 0;
+    for (const auto& row : grid.at(n - 1).at("block_arr"))
+      for (int code : row) blocks += code >= 15 && code <= 45;
+    const std::string name = "level" + std::to_string(n);
+    const std::string text = FreshRun(name, "--seconds 2 --level " + std::to_string(n));
+    ASSERT_FALSE(text.empty());
+    nlohmann::json rep = nlohmann::json::parse(text);
+    EXPECT_EQ(rep["level"], n);
+    EXPECT_EQ(rep["blocks_total"], blocks);
+    EXPECT_EQ(rep["levels_cleared"], 0);
+    // The jump is stored: the next start resumes there.
+    RunResult dump = RunProgram("store dump --save-dir '" + (dir / name).string() + "'");
+    EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], n) << dump.out;
+  }
+  const std::string outside[] = {"0", std::to_string(grid.size() + 1), "999"};
+  for (const std::string& n : outside) {
+    RunResult r = RunProgram("--headless --frames 1 " + Save() + " --level " + n);
+    EXPECT_EQ(r.code, 2) << n;
+    EXPECT_EQ(r.out, "orerush: --level must be a level from 1 to " + std::to_string(grid.size()) +
+                         " (the levels of Table/LevelMap.json), not " + n + "\n");
+  }
+  EXPECT_EQ(RunProgram("--headless --frames 1 " + Save() + " --level -3").code, 2);
+  EXPECT_FALSE(fs::exists(dir / "save")) << "a refused level started a run";
 }
 
 TEST_F(ProgramTest, StoreDumpShowsTheFirstStartAndASecondStartChangesNothing) {

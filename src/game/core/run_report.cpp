@@ -2,6 +2,7 @@
 
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
+#include "game/map/map_controller.h"
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
 #include "game/services/toast.h"
@@ -77,6 +78,9 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   const MapView* map = mapped ? MapModel::Instantce().mapView.Get() : nullptr;
   r["blocks_total"] = map ? map->total_count : 0;
   r["blocks_destroyed"] = map ? map->des_count : 0;
+  const bool flowing = live && GameSession::Current().HasSingleton<MapController>();
+  r["mining_progress"] = flowing ? MapController::Instantce().getMiningProgress() : 0.f;
+  r["levels_cleared"] = flowing ? MapController::Instantce().levels_cleared : 0;
   r["doors_opened"] = Json::array();
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;

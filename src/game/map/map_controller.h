@@ -33,6 +33,10 @@ class MapController {
   void NextLevel();
   // How many times NextLevel ran in this session (the run report's "levels_cleared").
   int levels_cleared = 0;
+  // The run starts on level `lv` (`--level N`): stores it as the level and forgets the
+  // opened doors, as a jump does, for the start-up build to read. Call before the game
+  // scene is set up; lv is checked against the grid file by the caller.
+  static void SetStartLevel(int lv);
 
   // Passes to MapView::ShowBlackMask (the character's death uses it).
   void ShowBlackMask(MapView::Action action, MapView::Action overAction, float wait_time);
@@ -62,13 +66,28 @@ class MapController {
   CollectableOre* getMinerOre(const engine::Vec3& pos, int index, float timeBeforeCollect);
   CollectableOre* getMinerOre(const engine::Vec3& pos, const std::string& oreName, float timeBeforeCollect);
 
-  int special_pickaxe_shown = 0;  // interim: counted until the drop lands
   int special_index = 0;  // position in Constants::specialEffectTypes of the next special pickaxe
+
+  // Per level, how many ore kinds an ore burst holds ("Ore01" up to "Ore" + the entry).
+  static constexpr int kOreTypeList[] = {2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 16, 16};
+  // The entry of `level`, clamped to the list (a grid file may hold more levels).
+  static int OreKindsOfLevel(int level);
+  // "Ore" + index, two digits.
+  static std::string OreId(int index);
+  // More loose ore than this under OreBox turns a special pickaxe drop into a magnet.
+  static constexpr size_t kMagnetAbovePickups = 100;
+  static constexpr float kBurstCollectDelay = 3.f;   // s; a burst's pickups are collected in flight
+  static constexpr float kBurstCreditDelay = 0.75f;  // s until a burst credits the wallet
 
   engine::WeakRef<MapView> view;  // null once the scene is gone
   engine::GameObject* player() const { return player_.Get(); }
 
  private:
+  // Shows the portal and opens it with `progress`.
+  void UnlockPortal(float progress);
+  // A burst pickup's two legs: out, then to the character, where it is collected.
+  void FlyToCharacter(CollectableOre& ore);
+
   engine::WeakRef<engine::GameObject> player_;
 };
 

@@ -16,6 +16,8 @@
 #include "engine/particles.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/map/drop_templates.h"
+#include "game/map/drops.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
 #include "game/map/map_templates.h"
@@ -311,16 +313,13 @@ void BuildMapScene(engine::World& world, MapView& view) {
   view.wall_len = kWallPieceLength;
   view.door_obj = std::string(kDoorTemplate);
   view.mountainObj = std::string(kMountainTemplate);
-  // Drop templates: named now, registered by the drops' own work.
-  view.specialPickax = "specialPickaxe";
-  view.specialOre = "specialOre";
+  // Drop templates (drop_templates.h).
+  view.specialPickax = std::string(kSpecialPickaxeTemplate);
+  view.specialOre = std::string(kSpecialOreTemplate);
   view.specialMagnet = std::string(kMagnetTemplate);
-  view.hpPackage = "hpPackage";
-  for (auto [type, name] :
-       {std::pair{PackageType::Skill, "packageItemSkill"}, std::pair{PackageType::Rarity, "packageItemRarity"},
-        std::pair{PackageType::Ordinary, "packageItemOrdinary"},
-        std::pair{PackageType::Experience, "packageItemExperience"}})
-    view.package_obj_list[type] = name;
+  view.hpPackage = std::string(kHpPackageTemplate);
+  for (PackageType type : {PackageType::Skill, PackageType::Rarity, PackageType::Ordinary, PackageType::Experience})
+    view.package_obj_list[type] = PackagePoolKey(type);
 }
 
 }  // namespace game

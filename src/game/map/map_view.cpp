@@ -18,6 +18,7 @@
 #include "game/core/game_data.h"
 #include "game/core/util.h"
 #include "game/map/door_view.h"
+#include "game/map/drops.h"
 #include "game/map/level_map.h"
 #include "game/map/map_controller.h"
 #include "game/map/map_model.h"
@@ -352,6 +353,14 @@ void MapView::InitMountain(int width, int height) {
 }
 
 GameObject* MapView::getSpecialMagnet(float x, float y, float z) { return pickups().getSpecialMagnet(x, y, z); }
+
+GameObject* MapView::getSpecialPickaxe(SpecialEffectType e) {
+  return DropPlacer{world(), TransformOf(specialBox)}.getSpecialPickaxe(e, specialPickax, specialOre);
+}
+GameObject* MapView::getPackageByType(PackageType t) {
+  return DropPlacer{world(), TransformOf(specialBox)}.getPackageByType(t, package_obj_list.Find(t));
+}
+GameObject* MapView::getHPPackage() { return DropPlacer{world(), TransformOf(specialBox)}.getHPPackage(hpPackage); }
 
 PickupPlacer MapView::pickups() {
   return {world(), TransformOf(buff_box), TransformOf(specialBox), buff_diction_list, specialMagnet};

@@ -138,6 +138,12 @@ class MapView : public engine::Component {
   // A magnet pickup from the pool placed at (x, y + 2, z), under buff_box.
   engine::GameObject* getSpecialMagnet(float x, float y, float z);
   engine::GameObject* getSpecialMagnet(const engine::Vec3& pos) { return getSpecialMagnet(pos.x, pos.y, pos.z); }
+  // Drops from the pool, under specialBox and named with their pool key (see drops.h): a
+  // boost crate (the money chest for Money), the package of type t, a health pack. Null
+  // without a drop container (or, for a package, without a template for t).
+  engine::GameObject* getSpecialPickaxe(SpecialEffectType e);
+  engine::GameObject* getPackageByType(PackageType t);
+  engine::GameObject* getHPPackage();
   void setHelper();
   void initUpgradeBox();
   // Places a layout's smoke (the build does not call it; see SmokePlacer).
@@ -148,7 +154,7 @@ class MapView : public engine::Component {
 
   // --- level flow ---
   // A block was destroyed: counts it in des_count. (Opening the portal and the HUD's
-  // progress are level flow's, which builds on this count.)
+  // progress are level flow's, MapController::CheckPortalActive, which builds on this count.)
   void CheckPortalActive();
 
   // --- pathfinding ---

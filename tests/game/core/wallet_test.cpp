@@ -17,9 +17,25 @@ namespace {
 using testing::GameFixture;
 
 struct WalletFixture : GameFixture {
-  WalletFixture() { StartGame(); }
+  WalletFixture() {
+    StartGame();
+    for (int i = 0; i < 600 && data.gmaeState != GmaeState::Start; ++i) Frames(1);
+    built = Drops();
+  }
   GameData& data = GameData::Instantce();
   CurrentManager& wallet = CurrentManager::Instantce();
+  int built = 0;  // magnets the level's build placed
+
+  // Special drops lying in the level: crates in the drop container, magnets among the pickups.
+  int Drops() const {
+    const MapView* view = MapModel::Instantce().mapView.Get();
+    if (!view) return 0;
+    int n = static_cast<int>(view->specialBox->transform().childCount());
+    for (const engine::Transform* t : view->buff_box->transform().children())
+      n += t->gameObject().name() == "specialMagnet";
+    return n;
+  }
+  int DropsShown() const { return Drops() - built; }
 };
 
 TEST(WalletTest, CreditsDebitsAndNewIds) {
@@ -114,12 +130,11 @@ TEST(WalletTest, ASpecialDropNeedsMoreThanThirtySecondsSinceTheLast) {
     WalletFixture f;
     double& now = f.world->time().unscaledTime;
     now = 1000;
-    MapController& map = MapController::Instantce();
     for (int i = 0; i < 30; ++i) f.wallet.CheckShowBox({0, 0, 0});
-    ASSERT_EQ(map.special_pickaxe_shown, 1);
+    ASSERT_EQ(f.DropsShown(), 1);
     now += c.after;
     for (int i = 0; i < 30; ++i) f.wallet.CheckShowBox({0, 0, 0});
-    EXPECT_EQ(map.special_pickaxe_shown, c.drops);
+    EXPECT_EQ(f.DropsShown(), c.drops);
   }
 }
 
@@ -128,28 +143,27 @@ TEST(WalletTest, SpecialDropsNeedThirtyBlocksAndThirtySecondsAndStopAtEight) {
   // The rule reads unscaled game time (it runs on while popups pause), in whole seconds.
   double& now = f.world->time().unscaledTime;
   now = 100;
-  MapController& map = MapController::Instantce();
   auto mine = [&](int blocks) {
     for (int i = 0; i < blocks; ++i) f.wallet.CheckShowBox({0, 0, 0});
   };
   mine(29);
-  EXPECT_EQ(map.special_pickaxe_shown, 0);
+  EXPECT_EQ(f.DropsShown(), 0);
   mine(1);
-  EXPECT_EQ(map.special_pickaxe_shown, 1);  // the first needs only the blocks
+  EXPECT_EQ(f.DropsShown(), 1);  // the first needs only the blocks
   mine(30);
-  EXPECT_EQ(map.special_pickaxe_shown, 1);  // too soon
+  EXPECT_EQ(f.DropsShown(), 1);  // too soon
   EXPECT_EQ(f.wallet.minig_count, 30);
   now += 30.4;  // 30 whole seconds: not yet
   mine(1);
-  EXPECT_EQ(map.special_pickaxe_shown, 1);
+  EXPECT_EQ(f.DropsShown(), 1);
   now += 0.2;  // 31
   mine(1);  // the counter kept growing: one block is enough now
-  EXPECT_EQ(map.special_pickaxe_shown, 2);
+  EXPECT_EQ(f.DropsShown(), 2);
   for (int drop = 3; drop <= 10; ++drop) {
     now += 31;
     mine(30);
   }
-  EXPECT_EQ(map.special_pickaxe_shown, 8);
+  EXPECT_EQ(f.DropsShown(), 8);
   f.wallet.StartGame();
   EXPECT_EQ(f.wallet.show_count, 0);
   EXPECT_EQ(f.wallet.last_show_box_time, 0);

@@ -1,0 +1,145 @@
+// Index:
+//   LandingDrop
+//   SpecialPickaxe (the touch and the take)
+//   the packages' Init
+//   BoostColour
+//   DropPlacer
+#include "game/map/drops.h"
+
+#include "engine/collider.h"
+#include "engine/game_object.h"
+#include "engine/render.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+#include "game/map/map_controller.h"
+#include "game/mining/node_pool.h"
+#include "game/progression/task_controller.h"
+#include "game/ui/popup_controller.h"
+#include "game/ui/win_pickaxe_screen.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Vec3;
+
+// --- LandingDrop ----------------------------------------------------------------------------
+
+void LandingDrop::Land(const Vec3& destination, float scale) {
+  gameObject().SetActive(true);
+  reachedDestination = false;
+  engine::WeakRef<LandingDrop> self(this);
+  world()
+      .tweens()
+      .Jump(transform(), destination + Vec3(0, height * scale, 0), 1.f, 1, 1.f)
+      .OnComplete([self] {
+        if (LandingDrop* d = self.Get()) d->HandleComplete();
+      });
+}
+
+// --- SpecialPickaxe -------------------------------------------------------------------------
+
+void SpecialPickaxe::Init(const Vec3& destination, SpecialEffectType _type, int _count, float scale) {
+  type = _type;
+  count = _count;
+  const engine::Color c = BoostColour(type);
+  for (const auto& ref : tinted)
+    if (engine::MeshRenderer* r = ref.Get()) {
+      engine::Material m = r->material();
+      m.color = engine::Color{c.r, c.g, c.b, m.color.a};
+      m.emissive = engine::Color{c.r * 0.45f, c.g * 0.45f, c.b * 0.45f, 1};
+      r->SetMaterial(m);
+    }
+  Land(destination, scale);
+}
+
+void SpecialPickaxe::OnTriggerEnter(engine::Collider& other) {
+  if (!reachedDestination || !other.gameObject().CompareTag("Player")) return;
+  PopupController& popups = PopupController::Instantce();
+  if (popups.GetWinPopActiveByTag(PopupTag::WinPickaxeScreen)) return;
+  std::function<void(int)> take = TakeAction(type, count, transform().position());
+  const SpecialEffectType kind = type;
+  const int amount = count;
+  popups.ShowWinPopByPopTag(PopupTag::WinPickaxeScreen, [kind, amount, take](GameObject& screen) {
+    if (auto* pickaxeScreen = screen.GetComponent<WinPickaxeScreen>()) pickaxeScreen->InitView(kind, amount, take);
+  });
+  GiveToPool(gameObject().name(), gameObject());
+}
+
+std::function<void(int)> SpecialPickaxe::TakeAction(SpecialEffectType type, int count, const Vec3& at) {
+  return [type, count, at](int times) {
+    TaskController::Instantce().SaveTaskCount(TaskType::OpenBox, 1, SkillTask::All, "");
+    // The other kinds' boost is granted by the screen itself.
+    if (type == SpecialEffectType::Money)
+      MapController::Instantce().getMinerOreByCount(at + Vec3(0, 3, 0), times * count, 1);
+  };
+}
+
+// --- the packages -------------------------------------------------------------------------------
+
+void SpecialOre::Init(const Vec3& destination, int _count, float scale) {
+  count = _count;
+  Land(destination, scale);
+}
+
+void SkillPackage::Init(const Vec3& destination, const std::vector<SkillTag>& _skillTags) {
+  skillTags = _skillTags;
+  Land(destination, 1);
+}
+
+void AwardPackage::Init(const Vec3& destination, const PackageData& _packageData) {
+  packageData = _packageData;
+  const bool orange = packageData.skinType == SkinType::Player;
+  if (GameObject* o = orange_box.Get()) o->SetActive(orange);
+  if (GameObject* b = blue_box.Get()) b->SetActive(!orange);
+  Land(destination, 1);
+}
+
+void HPPackage::Init(const Vec3& destination) { Land(destination, 1); }
+
+// --- BoostColour --------------------------------------------------------------------------------
+
+engine::Color BoostColour(SpecialEffectType type) {
+  switch (type) {
+    case SpecialEffectType::Strength:
+      return engine::Color::RGB(0xff5a3c);  // ember red
+    case SpecialEffectType::Reach:
+      return engine::Color::RGB(0x3fa9ff);  // sky blue
+    case SpecialEffectType::DoubleOres:
+      return engine::Color::RGB(0x4fe07a);  // leaf green
+    case SpecialEffectType::Speed:
+    case SpecialEffectType::MoveSpeed:
+      return engine::Color::RGB(0xffd23f);  // lightning yellow
+    case SpecialEffectType::Magnet:
+      return engine::Color::RGB(0xd94dff);  // magnet violet
+    case SpecialEffectType::Money:
+      return engine::Color::RGB(0xf4c430);  // gold
+    default:
+      return engine::Color::RGB(0x9fe8ff);  // a plain glow
+  }
+}
+
+// --- DropPlacer ----------------------------------------------------------------------------------
+
+std::string PackagePoolKey(PackageType t) { return std::string(DropPlacer::kPackagePrefix) + std::string(EnumName(t)); }
+
+GameObject* DropPlacer::Take(std::string_view key, const std::string& templ) const {
+  if (!dropBox) return nullptr;
+  GameObject& obj = TakeFromPool(world, key, templ, dropBox);
+  obj.transform().SetParent(dropBox);
+  obj.SetName(key);
+  return &obj;
+}
+
+GameObject* DropPlacer::getSpecialPickaxe(SpecialEffectType e, const std::string& pickaxeTemplate,
+                                          const std::string& oreTemplate) const {
+  return e == SpecialEffectType::Money ? Take(kOreKey, oreTemplate) : Take(kPickaxeKey, pickaxeTemplate);
+}
+
+GameObject* DropPlacer::getPackageByType(PackageType t, const std::string* templ) const {
+  if (!templ) return nullptr;
+  return Take(PackagePoolKey(t), *templ);
+}
+
+GameObject* DropPlacer::getHPPackage(const std::string& templ) const { return Take(kHpKey, templ); }
+
+}  // namespace game
