@@ -39,9 +39,13 @@ GameObject& Child(GameObject& parent, const char* name, Vec3 position = Vec3(0))
   return c;
 }
 
+// Drops are modelled about a unit across and shown larger, to stand out among the blocks.
+constexpr float kLookScale = 1.35f;
+
 // The part that bobs and turns; the root is moved by the landing jump.
 GameObject& FloatingLook(GameObject& root, float degreesPerSecond) {
   GameObject& look = Child(root, "Look");
+  look.transform().SetLocalScale(Vec3(kLookScale));
   auto& motion = look.AddComponent<IdleMotion>();
   motion.degreesPerSecond = degreesPerSecond;
   motion.bobHeight = 0.1f;
@@ -82,26 +86,33 @@ void Trigger(GameObject& root, float height) {
 void BuildSpecialPickaxe(GameObject& root) {
   auto& crate = root.AddComponent<SpecialPickaxe>();
   const Color glow = BoostColour(SpecialEffectType::Strength);  // Init tints it with the boost's colour
+  const Color plank = Color::RGB(0xe0ad6a);
   GameObject& look = FloatingLook(root, 50);
-  auto& body = Part(look, "Crate", Box(Vec3(0.78f, 0.68f, 0.78f), 0.05f), Lit(kWood), Vec3(0));
+  auto& body = Part(look, "Crate", Box(Vec3(0.76f, 0.66f, 0.76f), 0.05f), Lit(plank), Vec3(0));
   body.castsShadow = true;
   for (float x : {-0.36f, 0.36f})
     for (float z : {-0.36f, 0.36f})
-      Part(look, "Post", Box(Vec3(0.12f, 0.74f, 0.12f), 0.03f), Lit(kWoodDark), Vec3(x, 0, z));
-  for (float y : {-0.34f, 0.34f}) Part(look, "Rim", Box(Vec3(0.84f, 0.08f, 0.84f), 0.03f), Lit(kIron), Vec3(0, y, 0));
-  crate.tinted.push_back(Part(look, "Band", Box(Vec3(0.82f, 0.12f, 0.82f), 0.03f), Glowing(glow, 0.45f), Vec3(0)));
-  // A lit gem on every side face.
+      Part(look, "Post", Box(Vec3(0.11f, 0.72f, 0.11f), 0.03f), Lit(kWoodDark), Vec3(x, 0, z));
+  // The lid and a band round the middle glow in the boost's colour; a gem on every side.
+  crate.tinted.push_back(Part(look, "Lid", Box(Vec3(0.7f, 0.06f, 0.7f), 0.02f), Glowing(glow, 0.45f), Vec3(0, 0.34f, 0)));
+  crate.tinted.push_back(Part(look, "Band", Box(Vec3(0.8f, 0.12f, 0.8f), 0.03f), Glowing(glow, 0.45f), Vec3(0, -0.1f, 0)));
   for (int side = 0; side < 4; ++side) {
     const float a = side * 1.5707963f;
-    crate.tinted.push_back(Part(look, "Gem", Box(Vec3(0.24f, 0.24f, 0.05f), 0.04f), Glowing(glow, 0.45f),
-                                Vec3(0.41f * std::sin(a), 0.17f, 0.41f * std::cos(a)), Vec3(0, a * 57.29578f, 45)));
+    crate.tinted.push_back(Part(look, "Gem", Box(Vec3(0.22f, 0.22f, 0.05f), 0.04f), Glowing(glow, 0.45f),
+                                Vec3(0.4f * std::sin(a), 0.14f, 0.4f * std::cos(a)), Vec3(0, a * 57.29578f, 45)));
   }
-  GameObject& pick = Child(look, "Pick", Vec3(0, 0.78f, 0));
-  Part(pick, "Handle", Primitives::Cylinder(0.035f, 0.56f, 8), Lit(kWoodDark), Vec3(0), Vec3(0, 0, 25));
-  crate.tinted.push_back(Part(pick, "Head", Box(Vec3(0.5f, 0.1f, 0.1f), 0.03f), Glowing(glow, 0.45f),
-                              Vec3(0.11f, 0.24f, 0), Vec3(0, 0, 25)));
-  crate.tinted.push_back(GroundGlow(root, glow, 0.7f, crate.height));
-  Sparkles(root, kWhite, 0.5f);
+  // The boost's pick, turning above the crate.
+  GameObject& pick = Child(look, "Pick", Vec3(0, 0.95f, 0));
+  pick.AddComponent<IdleMotion>().degreesPerSecond = -90;
+  Part(pick, "Handle", Primitives::Cylinder(0.045f, 0.7f, 8), Lit(kWoodDark), Vec3(0), Vec3(0, 0, 25));
+  crate.tinted.push_back(Part(pick, "Head", Box(Vec3(0.66f, 0.13f, 0.13f), 0.04f), Glowing(glow, 0.45f),
+                              Vec3(0.14f, 0.3f, 0), Vec3(0, 0, 25)));
+  for (float side : {-1.f, 1.f})
+    crate.tinted.push_back(Part(pick, "Tip", Primitives::Cone(0.065f, 0.16f, 6), Glowing(glow, 0.45f),
+                                Vec3(0.14f + side * 0.37f * 0.906f, 0.3f + side * 0.37f * 0.423f, 0),
+                                Vec3(0, 0, 25 - side * 90)));
+  crate.tinted.push_back(GroundGlow(root, glow, 0.85f, crate.height));
+  Sparkles(root, kWhite, 0.6f);
   Trigger(root, crate.height);
 }
 
@@ -216,19 +227,20 @@ void BuildGift(GameObject& root, const GiftShape& shape) {
 void BuildHpPackage(GameObject& root) {
   auto& pack = root.AddComponent<HPPackage>();
   GameObject& look = FloatingLook(root, 45);
-  auto& body = Part(look, "Case", Box(Vec3(0.76f, 0.52f, 0.42f), 0.08f), Lit(kCaseWhite), Vec3(0));
+  auto& body = Part(look, "Case", Box(Vec3(0.86f, 0.58f, 0.46f), 0.09f), Lit(kCaseWhite), Vec3(0));
   body.castsShadow = true;
-  Part(look, "Handle", Box(Vec3(0.3f, 0.08f, 0.08f), 0.02f), Lit(kIron), Vec3(0, 0.32f, 0));
-  for (float z : {-0.22f, 0.22f}) {
-    Part(look, "Cross", Box(Vec3(0.3f, 0.09f, 0.03f), 0.01f), Glowing(kCross, 0.35f), Vec3(0, 0, z));
-    Part(look, "Cross", Box(Vec3(0.09f, 0.3f, 0.03f), 0.01f), Glowing(kCross, 0.35f), Vec3(0, 0, z));
+  Part(look, "Handle", Box(Vec3(0.34f, 0.09f, 0.09f), 0.02f), Lit(kIron), Vec3(0, 0.35f, 0));
+  for (float z : {-0.24f, 0.24f}) {
+    Part(look, "Cross", Box(Vec3(0.36f, 0.11f, 0.03f), 0.01f), Glowing(kCross, 0.35f), Vec3(0, 0, z));
+    Part(look, "Cross", Box(Vec3(0.11f, 0.36f, 0.03f), 0.01f), Glowing(kCross, 0.35f), Vec3(0, 0, z));
   }
-  GameObject& heart = Child(look, "Heart", Vec3(0, 0.68f, 0));
-  for (float x : {-0.08f, 0.08f})
-    Part(heart, "Lobe", Primitives::Sphere(0.1f, 10, 8), Glowing(kCross, 0.5f), Vec3(x, 0.03f, 0));
-  Part(heart, "Tip", Primitives::Cone(0.16f, 0.2f, 12), Glowing(kCross, 0.5f), Vec3(0, -0.1f, 0), Vec3(180, 0, 0));
-  GroundGlow(root, kCross, 0.6f, pack.height);
-  Sparkles(root, Color::RGB(0xff9a9a), 0.4f);
+  GameObject& heart = Child(look, "Heart", Vec3(0, 0.8f, 0));
+  heart.AddComponent<IdleMotion>().degreesPerSecond = -60;
+  for (float x : {-0.1f, 0.1f})
+    Part(heart, "Lobe", Primitives::Sphere(0.13f, 12, 8), Glowing(kCross, 0.5f), Vec3(x, 0.04f, 0));
+  Part(heart, "Tip", Primitives::Cone(0.21f, 0.26f, 12), Glowing(kCross, 0.5f), Vec3(0, -0.13f, 0), Vec3(180, 0, 0));
+  GroundGlow(root, kCross, 0.7f, pack.height);
+  Sparkles(root, Color::RGB(0xff9a9a), 0.45f);
   Trigger(root, pack.height);
 }
 

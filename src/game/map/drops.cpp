@@ -4,7 +4,10 @@
 //   the packages' Init
 //   BoostColour
 //   DropPlacer
+//   DropEveryKindAround
 #include "game/map/drops.h"
+
+#include <cmath>
 
 #include "engine/collider.h"
 #include "engine/game_object.h"
@@ -141,5 +144,37 @@ GameObject* DropPlacer::getPackageByType(PackageType t, const std::string* templ
 }
 
 GameObject* DropPlacer::getHPPackage(const std::string& templ) const { return Take(kHpKey, templ); }
+
+// --- DropEveryKindAround ---------------------------------------------------------------------------
+
+void DropEveryKindAround(const Vec3& center) {
+  MapController& map = MapController::Instantce();
+  MapView* view = map.view.Get();
+  if (!view) return;
+  constexpr int kSpots = 10;
+  constexpr float kRadius = 3.2f;
+  int spot = 0;
+  auto next = [&] {
+    const float a = 6.2831853f * static_cast<float>(spot++) / kSpots;
+    return Vec3(center.x + kRadius * std::sin(a), center.y, center.z + kRadius * std::cos(a));
+  };
+  for (SpecialEffectType e : {SpecialEffectType::Strength, SpecialEffectType::Speed, SpecialEffectType::Reach,
+                              SpecialEffectType::DoubleOres}) {
+    const Vec3 at = next();
+    if (GameObject* box = view->getSpecialPickaxe(e)) {
+      box->transform().SetLocalScale(Vec3(1));
+      box->transform().SetPosition(Vec3(at.x, at.y - 3, at.z));
+      if (auto* crate = box->GetComponent<SpecialPickaxe>()) crate->Init(at, e, 0, 1);
+    }
+  }
+  map.ShowOrePickaxe(next(), 12, 1.3f);
+  PackageData award;
+  for (PackageType t : {PackageType::Rarity, PackageType::Ordinary, PackageType::Experience}) {
+    award.skinType = t == PackageType::Rarity ? SkinType::Player : SkinType::Weapon;
+    map.ShowPackageByType(t, next(), award, false);
+  }
+  map.ShowSkillPackage(next(), {SkillTag::QLYJ, SkillTag::JS, SkillTag::WD}, false);
+  map.ShowHpPackage(next(), false);
+}
 
 }  // namespace game

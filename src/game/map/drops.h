@@ -113,4 +113,8 @@ struct DropPlacer {
 // "packageItem" + the type's member name (packageItemSkill, ...).
 std::string PackagePoolKey(PackageType t);
 
+// The developer key F10 (with the developer flag): one of every drop in a ring around the
+// character, landing as they do in play, to look at them side by side.
+void DropEveryKindAround(const engine::Vec3& center);
+
 }  // namespace game

@@ -9,6 +9,7 @@
 //   level flow, pathfinding, Update
 #include "game/map/map_view.h"
 
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -16,6 +17,7 @@
 #include "game/core/current_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
+#include "game/core/game_session.h"
 #include "game/core/util.h"
 #include "game/map/door_view.h"
 #include "game/map/drops.h"
@@ -453,6 +455,9 @@ void MapView::Update() {
     RescanPathfinding();
   }
   // The keypad plus developer key (MiningBoost::AtOnceActive) joins here with the boosts.
+  if (GameSession::Current().developer())
+    if (const engine::Input* in = world().GetSystem<engine::Input>(); in && in->GetKeyDown(engine::Key::F10))
+      if (GameObject* p = player.Get()) DropEveryKindAround(p->transform().position());
 }
 
 }  // namespace game
