@@ -94,8 +94,10 @@ void BuildSpecialPickaxe(GameObject& root) {
     for (float z : {-0.36f, 0.36f})
       Part(look, "Post", Box(Vec3(0.11f, 0.72f, 0.11f), 0.03f), Lit(kWoodDark), Vec3(x, 0, z));
   // The lid and a band round the middle glow in the boost's colour; a gem on every side.
-  crate.tinted.push_back(Part(look, "Lid", Box(Vec3(0.7f, 0.06f, 0.7f), 0.02f), Glowing(glow, 0.45f), Vec3(0, 0.34f, 0)));
-  crate.tinted.push_back(Part(look, "Band", Box(Vec3(0.8f, 0.12f, 0.8f), 0.03f), Glowing(glow, 0.45f), Vec3(0, -0.1f, 0)));
+  crate.tinted.push_back(
+      Part(look, "Lid", Box(Vec3(0.7f, 0.06f, 0.7f), 0.02f), Glowing(glow, 0.45f), Vec3(0, 0.34f, 0)));
+  crate.tinted.push_back(
+      Part(look, "Band", Box(Vec3(0.8f, 0.12f, 0.8f), 0.03f), Glowing(glow, 0.45f), Vec3(0, -0.1f, 0)));
   for (int side = 0; side < 4; ++side) {
     const float a = side * 1.5707963f;
     crate.tinted.push_back(Part(look, "Gem", Box(Vec3(0.22f, 0.22f, 0.05f), 0.04f), Glowing(glow, 0.45f),
@@ -197,8 +199,7 @@ void BuildGift(GameObject& root, const GiftShape& shape) {
       Part(look, "Setting", Primitives::Cylinder(0.14f, 0.08f, 10), Lit(kGold), Vec3(0, top + 0.02f, 0));
       GameObject& gem = Child(look, "Gem", Vec3(0, top + 0.34f, 0));
       gem.AddComponent<IdleMotion>().degreesPerSecond = 120;
-      Part(gem, "Stone", Primitives::Sphere(0.18f, 6, 4), Glowing(kGemPink, 0.55f), Vec3(0), Vec3(0),
-           Vec3(1, 1.5f, 1));
+      Part(gem, "Stone", Primitives::Sphere(0.18f, 6, 4), Glowing(kGemPink, 0.55f), Vec3(0), Vec3(0), Vec3(1, 1.5f, 1));
       glow = kGemPink;
       break;
     }

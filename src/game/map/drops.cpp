@@ -31,12 +31,9 @@ void LandingDrop::Land(const Vec3& destination, float scale) {
   gameObject().SetActive(true);
   reachedDestination = false;
   engine::WeakRef<LandingDrop> self(this);
-  world()
-      .tweens()
-      .Jump(transform(), destination + Vec3(0, height * scale, 0), 1.f, 1, 1.f)
-      .OnComplete([self] {
-        if (LandingDrop* d = self.Get()) d->HandleComplete();
-      });
+  world().tweens().Jump(transform(), destination + Vec3(0, height * scale, 0), 1.f, 1, 1.f).OnComplete([self] {
+    if (LandingDrop* d = self.Get()) d->HandleComplete();
+  });
 }
 
 // --- SpecialPickaxe -------------------------------------------------------------------------

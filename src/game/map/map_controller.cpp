@@ -255,7 +255,8 @@ CollectableOre* MapController::getMinerOre(const Vec3& pos, int index, float tim
 }
 
 CollectableOre* MapController::getMinerOre(const Vec3& pos, const std::string& oreName, float timeBeforeCollect) {
-  const engine::Quat turn = glm::angleAxis(glm::radians(static_cast<float>(engine::Random::Range(0, 360))), Vec3(0, 1, 0));
+  const engine::Quat turn =
+      glm::angleAxis(glm::radians(static_cast<float>(engine::Random::Range(0, 360))), Vec3(0, 1, 0));
   CollectableOre* ore =
       CollectableOre::GetOre(oreName, Vec3(pos.x - 1.565f, pos.y + 1.2f, pos.z), turn, false, timeBeforeCollect);
   if (!ore) return nullptr;
@@ -272,7 +273,8 @@ void MapController::FlyToCharacter(CollectableOre& ore) {
   if (!v) return;
   engine::TweenManager& tweens = v->world().tweens();
   engine::Transform& t = ore.transform();
-  const Vec3 out(engine::Random::Range(-2.f, 2.6f), engine::Random::Range(0.2f, 2.5f), engine::Random::Range(0.f, 3.5f));
+  const Vec3 out(engine::Random::Range(-2.f, 2.6f), engine::Random::Range(0.2f, 2.5f),
+                 engine::Random::Range(0.f, 3.5f));
   engine::WeakRef<CollectableOre> ref(&ore);
   engine::WeakRef<MapView> viewRef(v);
   tweens.Move(t, t.position() + out, 0.3f).OnComplete([ref, viewRef] {
@@ -311,9 +313,8 @@ void MapController::getOreByCountAndType(const Vec3& pos, int count, int value, 
   if (!v) return;
   for (int i = 0; i < count; ++i)
     if (CollectableOre* ore = getMinerOre(pos, type, kBurstCollectDelay)) FlyToCharacter(*ore);
-  v->InvokeTimeAction(kBurstCreditDelay, [type, value] {
-    CurrentManager::Instantce().ChangeOreCurrent({type}, {value}, true);
-  });
+  v->InvokeTimeAction(kBurstCreditDelay,
+                      [type, value] { CurrentManager::Instantce().ChangeOreCurrent({type}, {value}, true); });
 }
 
 void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataArr>&)> callback) {
