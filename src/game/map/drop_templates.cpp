@@ -252,12 +252,12 @@ void RegisterDropTemplates(engine::World& world) {
   world.RegisterTemplate(std::string(kSpecialPickaxeTemplate), BuildSpecialPickaxe);
   world.RegisterTemplate(std::string(kSpecialOreTemplate), BuildSpecialOre);
   world.RegisterTemplate(std::string(kHpPackageTemplate), BuildHpPackage);
-  world.RegisterTemplate(PackagePoolKey(PackageType::Skill), BuildSkillPackage);
+  world.RegisterTemplate(std::string(PackagePoolKey(PackageType::Skill)), BuildSkillPackage);
   const GiftShape gifts[] = {{PackageType::Rarity, Vec3(0.62f, 0.7f, 0.62f)},
                              {PackageType::Ordinary, Vec3(0.78f, 0.4f, 0.6f)},
                              {PackageType::Experience, Vec3(0.6f, 0.56f, 0.6f)}};
   for (const GiftShape& g : gifts)
-    world.RegisterTemplate(PackagePoolKey(g.type), [g](GameObject& root) { BuildGift(root, g); });
+    world.RegisterTemplate(std::string(PackagePoolKey(g.type)), [g](GameObject& root) { BuildGift(root, g); });
 }
 
 }  // namespace game

@@ -120,7 +120,20 @@ engine::Color BoostColour(SpecialEffectType type) {
 
 // --- DropPlacer ----------------------------------------------------------------------------------
 
-std::string PackagePoolKey(PackageType t) { return std::string(DropPlacer::kPackagePrefix) + std::string(EnumName(t)); }
+std::string_view PackagePoolKey(PackageType t) {
+  // Spelled out: the key is asked for at every drop.
+  switch (t) {
+    case PackageType::Skill:
+      return "packageItemSkill";
+    case PackageType::Rarity:
+      return "packageItemRarity";
+    case PackageType::Ordinary:
+      return "packageItemOrdinary";
+    case PackageType::Experience:
+      return "packageItemExperience";
+  }
+  return "packageItem";
+}
 
 GameObject* DropPlacer::Take(std::string_view key, const std::string& templ) const {
   if (!dropBox) return nullptr;

@@ -94,7 +94,6 @@ struct DropPlacer {
   static constexpr std::string_view kPickaxeKey = "specialPickaxe";
   static constexpr std::string_view kOreKey = "specialOre";
   static constexpr std::string_view kHpKey = "hpPackage";
-  static constexpr std::string_view kPackagePrefix = "packageItem";
 
   engine::World& world;
   engine::Transform* dropBox;  // the drops' container; null: nothing is placed
@@ -111,7 +110,7 @@ struct DropPlacer {
 };
 
 // "packageItem" + the type's member name (packageItemSkill, ...).
-std::string PackagePoolKey(PackageType t);
+std::string_view PackagePoolKey(PackageType t);
 
 // The developer key F10 (with the developer flag): one of every drop in a ring around the
 // character, landing as they do in play, to look at them side by side.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/collider.h"
 #include "engine/random.h"
 #include "engine/rigidbody.h"
+#include "engine/task.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/core/constants.h"
@@ -261,8 +263,10 @@ CollectableOre* MapController::getMinerOre(const Vec3& pos, const std::string& o
       CollectableOre::GetOre(oreName, Vec3(pos.x - 1.565f, pos.y + 1.2f, pos.z), turn, false, timeBeforeCollect);
   if (!ore) return nullptr;
   ore->value = 0;  // for show: the burst credits the wallet itself
-  // Flown by its tweens, not thrown about by gravity, until it is collected.
+  // Flown by its tweens until it is collected: not thrown about by gravity, not bumping
+  // into the character it flies to.
   if (engine::Rigidbody* body = ore->rb.Get()) body->SetKinematic(true);
+  if (engine::Collider* solid = ore->col.Get()) solid->SetEnabled(false);
   if (MapView* v = view.Get())
     if (engine::GameObject* box = v->OreBox.Get()) ore->transform().SetParent(&box->transform());
   return ore;
@@ -289,23 +293,41 @@ void MapController::FlyToCharacter(CollectableOre& ore) {
   });
 }
 
+namespace {
+
+// The burst's credit, as a task of the map view: it ends with the view, like the view's own
+// delayed calls. Kinds 1 ... kinds, or the one ore `type` (kinds 0), each `amount`.
+engine::Task CreditLater(float seconds, int kinds, std::string type, int amount) {
+  co_await engine::WaitForSeconds{seconds};
+  MapController::Instantce().CreditBurst(kinds, type, amount);
+}
+
+}  // namespace
+
+void MapController::CreditBurst(int kinds, const std::string& type, int amount) {
+  // Reused lists: a burst costs no allocation once they have grown.
+  creditIds_.clear();
+  creditAmounts_.clear();
+  if (kinds == 0) {
+    creditIds_.push_back(type);
+    creditAmounts_.push_back(amount);
+  }
+  for (int k = 1; k <= kinds; ++k) {
+    creditIds_.push_back(OreId(k));
+    creditAmounts_.push_back(amount);
+  }
+  CurrentManager::Instantce().ChangeOreCurrent(creditIds_, creditAmounts_, true);
+}
+
 void MapController::getMinerOreByCount(const Vec3& pos, int count, int value) {
   MapView* v = view.Get();
   if (!v) return;
   const int kinds = OreKindsOfLevel(GameData::Instantce().level);
-  std::vector<std::string> ids;
-  std::vector<int> amounts;
-  ids.reserve(static_cast<size_t>(kinds));
-  amounts.reserve(static_cast<size_t>(kinds));
-  for (int k = 1; k <= kinds; ++k) {
-    ids.push_back(OreId(k));
-    amounts.push_back(value * count);
+  for (int k = 1; k <= kinds; ++k)
     for (int i = 0; i < count; ++i)
       if (CollectableOre* ore = getMinerOre(pos, k, kBurstCollectDelay)) FlyToCharacter(*ore);
-  }
-  v->InvokeTimeAction(kBurstCreditDelay, [ids = std::move(ids), amounts = std::move(amounts)] {
-    CurrentManager::Instantce().ChangeOreCurrent(ids, amounts, true);
-  });
+  // The wallet gets value x count of every kind at once, however the pickups fly.
+  v->StartTask(CreditLater(kBurstCreditDelay, kinds, std::string(), value * count));
 }
 
 void MapController::getOreByCountAndType(const Vec3& pos, int count, int value, const std::string& type) {
@@ -313,8 +335,7 @@ void MapController::getOreByCountAndType(const Vec3& pos, int count, int value, 
   if (!v) return;
   for (int i = 0; i < count; ++i)
     if (CollectableOre* ore = getMinerOre(pos, type, kBurstCollectDelay)) FlyToCharacter(*ore);
-  v->InvokeTimeAction(kBurstCreditDelay,
-                      [type, value] { CurrentManager::Instantce().ChangeOreCurrent({type}, {value}, true); });
+  v->StartTask(CreditLater(kBurstCreditDelay, 0, type, value));
 }
 
 void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataArr>&)> callback) {

@@ -65,6 +65,8 @@ class MapController {
   void getOreByCountAndType(const engine::Vec3& pos, int count, int value, const std::string& type);
   CollectableOre* getMinerOre(const engine::Vec3& pos, int index, float timeBeforeCollect);
   CollectableOre* getMinerOre(const engine::Vec3& pos, const std::string& oreName, float timeBeforeCollect);
+  // A burst's delayed credit: `amount` of each kind 1 ... kinds, or of `type` when kinds is 0.
+  void CreditBurst(int kinds, const std::string& type, int amount);
 
   int special_index = 0;  // position in Constants::specialEffectTypes of the next special pickaxe
 
@@ -89,6 +91,8 @@ class MapController {
   void FlyToCharacter(CollectableOre& ore);
 
   engine::WeakRef<engine::GameObject> player_;
+  std::vector<std::string> creditIds_;  // CreditBurst's lists, kept between bursts
+  std::vector<int> creditAmounts_;
 };
 
 }  // namespace game

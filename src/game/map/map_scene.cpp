@@ -319,7 +319,7 @@ void BuildMapScene(engine::World& world, MapView& view) {
   view.specialMagnet = std::string(kMagnetTemplate);
   view.hpPackage = std::string(kHpPackageTemplate);
   for (PackageType type : {PackageType::Skill, PackageType::Rarity, PackageType::Ordinary, PackageType::Experience})
-    view.package_obj_list[type] = PackagePoolKey(type);
+    view.package_obj_list[type] = std::string(PackagePoolKey(type));
 }
 
 }  // namespace game
