@@ -45,6 +45,11 @@ int RunWindow(const Options& given, const std::string& argv0) {
     std::fprintf(stderr, "orerush: %s\n", error.c_str());
     return 2;
   }
+  // A level the grid file does not have is refused before a window opens.
+  if (options.level && !CheckStartLevel(*options.level, FindDataPath(options.dataPath, argv0), &error)) {
+    std::fprintf(stderr, "orerush: %s\n", error.c_str());
+    return 2;
+  }
   engine::WindowHost host;
   engine::WindowConfig config;
   if (!ReadWindowSettings(SaveDirectory(options.saveDir), &config, &error)) {
