@@ -27,9 +27,11 @@ class MapController {
   void onSetUp();
 
   // --- level flow ---
-  // Plays level `lv` (the developer panel's jump, `--level N`).
+  // Plays level `lv` (the developer panel's jump): NextLevel from lv - 1.
   void StartGameByLv(int lv);
-  // Leaves the current level for the next one; past the grid file's last level it wraps.
+  // Leaves the current level for the next one: "StageData_<level left>" for levels up to
+  // 10, the level task, "level" stored, no door open, the map rebuilt behind the fade. After
+  // the grid file's last level it plays level 1 and stores 1.
   void NextLevel();
   // How many times NextLevel ran in this session (the run report's "levels_cleared").
   int levels_cleared = 0;
@@ -46,23 +48,34 @@ class MapController {
   void CheckPortalActive();
   // Share of the level's blocks mined, 0..1.
   float getMiningProgress() const;
-  // Blocks still to mine for the portal tip.
+  // Blocks still to mine for the portal tip: ceil(85 % of the blocks - destroyed), never below 0.
   int GetUnlockBlockCount() const;
   // Opens the portal now (the tutorial's barrel).
   void AtonceLock();
 
-  // --- drop spawners ---
+  // --- drop spawners (drops.h; positions in world units) ---
+  // The next boost crate of the rotation, 3 to 5 units from `pos` toward the origin; a magnet
+  // instead while more than kMagnetAbovePickups pickups lie under OreBox.
   void ShowSpecialPickaxe(const engine::Vec3& pos);
+  // A money chest of `count` ore per kind, at `pos`, scaled.
   void ShowOrePickaxe(const engine::Vec3& pos, int count, float scale);
+  // A magnet pickup, 3 to 5 units toward the origin with `is_offset`, else at `pos`.
   void ShowSpeicalMagent(const engine::Vec3& pos, bool is_offset);
+  // The packages land at `pos`, or up to 2 units off in x and z with `is_offset`. A skin
+  // award for a skin owned for good places nothing.
   void ShowSkillPackage(const engine::Vec3& pos, const std::vector<SkillTag>& skillTags, bool is_offset);
   void ShowPackageByType(PackageType packageType, const engine::Vec3& pos, const PackageData& packageData,
                          bool is_offset);
   void ShowHpPackage(const engine::Vec3& pos, bool is_offset);
 
   // --- ore bursts (credit the wallet 0.75 s after they are shown) ---
+  // `count` pickups of every ore kind of the level fly from `pos` to the character; the
+  // wallet gets value x count of each kind.
   void getMinerOreByCount(const engine::Vec3& pos, int count, int value);
+  // `count` pickups of `type`; the wallet gets `value` of it (not value x count).
   void getOreByCountAndType(const engine::Vec3& pos, int count, int value, const std::string& type);
+  // One pickup worth nothing (for show), beside `pos`, under OreBox; null when the pool
+  // has none.
   CollectableOre* getMinerOre(const engine::Vec3& pos, int index, float timeBeforeCollect);
   CollectableOre* getMinerOre(const engine::Vec3& pos, const std::string& oreName, float timeBeforeCollect);
   // A burst's delayed credit: `amount` of each kind 1 ... kinds, or of `type` when kinds is 0.
