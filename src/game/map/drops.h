@@ -87,7 +87,7 @@ class HPPackage : public LandingDrop {
   void Init(const engine::Vec3& destination);
 };
 
-// The boost's colour on crates (and the HUD's icons of the same boost).
+// The boost's colour on crates; the HUD's icon of the same boost may share it.
 engine::Color BoostColour(SpecialEffectType type);
 
 struct DropPlacer {
