@@ -81,6 +81,8 @@ class PopupController {
 
   engine::WeakRef<PopupView> view;  // null once the scene is gone
   PopupView* popupView() const { return view.Get(); }
+  // Every tag shown in this session, window or follow-object popup, in order (the run report).
+  std::vector<PopupTag> shown;
 };
 
 }  // namespace game
