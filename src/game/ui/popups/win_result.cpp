@@ -21,8 +21,8 @@ namespace w = widgets;
 // Button analytics are kept for the first levels only.
 constexpr int kLastCountedLevel = 6;
 constexpr const char* kEntryTemplate = "WinResultEntry";
-constexpr engine::Vec2 kCell{112, 112};
-constexpr float kCellGap = 16;
+constexpr engine::Vec2 kCell{100, 100};
+constexpr float kCellGap = 14;
 constexpr int kPerRow = 4;
 
 void BuildEntry(engine::GameObject& entry) {
@@ -108,20 +108,24 @@ void WinResult::onHide() {
 }
 
 engine::GameObject& BuildWinResult(engine::GameObject& layer) {
-  popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinResult", {640, 900}, "关卡完成");
+  popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinResult", {640, 800}, "关卡完成");
   WinResult& win = f.root.AddComponent<WinResult>();
   engine::GameObject& s = f.screen;
 
-  win.lock_lv = &w::MakeLabel(s, "lock_lv", w::Place::Band({0, 0.84f}, {1, 0.91f}), "",
+  win.lock_lv = &w::MakeLabel(s, "lock_lv", w::Place::Band({0, 0.86f}, {1, 0.93f}), "",
                               w::TextStyle::Dark(w::font::kHeading).Bold());
-  w::MakeLabel(s, "ProgressCaption", w::Place::Band({0, 0.78f}, {1, 0.83f}), "挖矿进度",
+  w::MakeLabel(s, "ProgressCaption", w::Place::Band({0, 0.8f}, {1, 0.85f}), "挖矿进度",
                w::TextStyle::Dark(w::font::kSmall));
-  win.progress_img = &w::MakeProgressBar(s, "progress_img", w::Place::At({0.5f, 0.735f}, {500, 48}), 0, w::Tone::Yellow);
-  win.progress_txt = &w::MakeLabel(s, "progress_txt", w::Place::At({0.5f, 0.735f}, {500, 48}), "",
+  win.progress_img = &w::MakeProgressBar(s, "progress_img", w::Place::At({0.5f, 0.755f}, {500, 48}), 0, w::Tone::Yellow);
+  win.progress_txt = &w::MakeLabel(s, "progress_txt", w::Place::At({0.5f, 0.755f}, {500, 48}), "",
                                    w::TextStyle::Light(w::font::kBody));
-  w::MakeLabel(s, "RewardsCaption", w::Place::Band({0, 0.63f}, {1, 0.68f}), "本关获得",
+  w::MakeLabel(s, "RewardsCaption", w::Place::Band({0, 0.655f}, {1, 0.705f}), "本关获得",
                w::TextStyle::Dark(w::font::kBody).Bold());
-  w::Place listPlace = w::Place::At({0.5f, 0.61f}, {kPerRow * kCell.x + (kPerRow - 1) * kCellGap, 380});
+  // A sunken well behind the rewards, so that a short list still sits in a frame.
+  engine::Image& well = w::MakePanel(s, "RewardWell", w::Place::Band({0.07f, 0.2f}, {0.93f, 0.645f}), w::Tone::Grey);
+  well.SetAlpha(0.35f);
+  well.raycastTarget = false;
+  w::Place listPlace = w::Place::At({0.5f, 0.625f}, {kPerRow * kCell.x + (kPerRow - 1) * kCellGap, 330});
   listPlace.pivot = {0.5f, 1};
   win.content = &w::MakeList(s, "content", listPlace, w::ListLayout::Grid(kCell, kPerRow, kCellGap), kEntryTemplate,
                              &BuildEntry);

@@ -53,10 +53,12 @@ void Show(engine::Image& img, std::string_view sprite, std::string_view fallback
 }  // namespace
 
 WindowFrame MakeWindowFrame(engine::GameObject& layer, std::string_view name, engine::Vec2 size,
-                            std::string_view title) {
+                            std::string_view title, float bottom) {
   engine::GameObject& root = w::MakeNode(layer, std::string(name), w::Place::Fill()).gameObject();
   w::MakeBackdrop(root);
-  engine::GameObject& screen = w::MakePanel(root, "Screen", w::Place::At({0.5f, 0.5f}, size)).gameObject();
+  // Pivot in the middle, so that the pop scales the panel about its centre.
+  engine::GameObject& screen =
+      w::MakePanel(root, "Screen", w::Place::At({0.5f, 0}, size, {0, bottom + size.y * 0.5f})).gameObject();
   w::MakeTitle(screen, title);
   root.SetActive(false);
   return {root, screen};

@@ -20,15 +20,19 @@ class Image;
 
 namespace game::popups {
 
+// Below this the phone shows the large native ad (up to 380) and the banner.
+inline constexpr float kWindowBottom = 400;
+
 struct WindowFrame {
   engine::GameObject& root;    // named after the window's tag; its BasePop goes here
   engine::GameObject& screen;  // the panel, child "Screen"
 };
 
-// Built inactive under `layer` (the popup canvas), the panel `size` canvas units centred
-// on the screen.
+// Built inactive under `layer` (the popup canvas), the panel `size` canvas units wide and
+// tall, centred across and standing on `bottom` (canvas units from the screen's bottom
+// edge: windows keep clear of the native ad and the banner below them).
 WindowFrame MakeWindowFrame(engine::GameObject& layer, std::string_view name, engine::Vec2 size,
-                            std::string_view title);
+                            std::string_view title, float bottom = kWindowBottom);
 
 void ShowOreIcon(engine::Image& img, std::string_view oreId);
 void ShowSkinIcon(engine::Image& img, std::string_view skinId);
