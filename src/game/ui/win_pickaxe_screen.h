@@ -38,6 +38,7 @@ class WinPickaxeScreen : public BasePop {
 
   engine::WeakRef<engine::Image> icon_image;
   engine::WeakRef<engine::Text> name_txt;
+  engine::WeakRef<engine::Text> hint_txt;
   engine::WeakRef<engine::GameObject> getBtn;
   engine::WeakRef<engine::GameObject> doubBtn;
   // The collect button's looks: 0 beside the video button, 1 on its own.

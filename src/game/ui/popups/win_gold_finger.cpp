@@ -124,7 +124,7 @@ void GoldFingerKey::Update() {
 }
 
 engine::GameObject& BuildWinGoldFinger(engine::GameObject& layer) {
-  popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinGoldFinger", {620, 880}, "开发者面板");
+  popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinGoldFinger", {620, 760}, "开发者面板");
   WinGoldFinger& win = f.root.AddComponent<WinGoldFinger>();
   layer.AddComponent<GoldFingerKey>();
   engine::GameObject& s = f.screen;
@@ -135,10 +135,10 @@ engine::GameObject& BuildWinGoldFinger(engine::GameObject& layer) {
     }));
   };
 
-  engine::Button& jump = w::MakeButton(s, "jumpBtn", w::Place::At({0.42f, 0.78f}, {360, 96}), "", w::Tone::Yellow);
+  engine::Button& jump = w::MakeButton(s, "jumpBtn", w::Place::At({0.42f, 0.8f}, {360, 96}), "", w::Tone::Yellow);
   win.jump_btn_lv = jump.gameObject().Find("Label")->GetComponent<engine::Text>();
   bind(jump, &WinGoldFinger::jumpLevelClick);
-  bind(w::MakeRoundButton(s, "levelArrow", w::Place::At({0.84f, 0.78f}, {92, 92}), "+", w::Tone::Orange),
+  bind(w::MakeRoundButton(s, "levelArrow", w::Place::At({0.84f, 0.8f}, {92, 92}), "+", w::Tone::Orange),
        &WinGoldFinger::levelArrowClick);
   struct Row {
     const char* name;
@@ -152,10 +152,10 @@ engine::GameObject& BuildWinGoldFinger(engine::GameObject& layer) {
       {"helperPosBtn", "助手位置", w::Tone::Grey, &WinGoldFinger::getHelperPos},
       {"initBtn", "重置存档", w::Tone::Red, &WinGoldFinger::InitClick},
   };
-  float y = 0.62f;
+  float y = 0.64f;
   for (const Row& r : rows) {
     bind(w::MakeButton(s, r.name, w::Place::At({0.5f, y}, {460, 96}), r.text, r.tone), r.click);
-    y -= 0.145f;
+    y -= 0.15f;
   }
   bind(w::MakeRoundButton(s, "CloseBtn", w::Place::At({1, 1}, {80, 80}, {-20, -20}), "×"), &WinGoldFinger::onHide);
   return f.root;

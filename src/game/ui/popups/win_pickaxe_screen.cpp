@@ -34,8 +34,8 @@ void WinPickaxeScreen::InitView(SpecialEffectType _specialEffectType, int count_
   specialEffectType = _specialEffectType;
   if (engine::Image* icon = icon_image.Get()) popups::ShowBoostIcon(*icon, specialEffectType);
   if (engine::Text* name = name_txt.Get()) name->SetText(popups::BoostName(specialEffectType));
-
   const bool money = specialEffectType == SpecialEffectType::Money;
+  if (engine::Text* hint = hint_txt.Get()) hint->SetText(money ? "打开宝箱，矿石到手" : "30秒增益，立即生效");
   if (engine::GameObject* video = doubBtn.Get()) video->SetActive(money);
   engine::GameObject* get = getBtn.Get();
   if (!get || getbtn_sprite_list.size() < 2) return;
@@ -86,11 +86,11 @@ engine::GameObject& BuildWinPickaxeScreen(engine::GameObject& layer) {
   win.icon_image = &w::MakeIcon(halo, "icon_image", w::Place::Fill(40), w::kGemSprite);
   win.name_txt = &w::MakeLabel(s, "name_txt", w::Place::Band({0, 0.3f}, {1, 0.38f}), "",
                                w::TextStyle::Dark(w::font::kHeading).Bold());
-  w::MakeLabel(s, "hint_txt", w::Place::Band({0, 0.24f}, {1, 0.3f}), "限时增益，立即生效",
-               w::TextStyle::Dark(w::font::kSmall));
+  win.hint_txt = &w::MakeLabel(s, "hint_txt", w::Place::Band({0, 0.24f}, {1, 0.3f}), "",
+                               w::TextStyle::Dark(w::font::kSmall));
 
-  engine::Button& get = w::MakeButton(s, "getBtn", w::Place::At({0.5f, 0.11f}, {300, 100}), "领取", w::Tone::Green);
-  engine::Button& video = w::MakeButton(s, "doubBtn", w::Place::At({0.5f, 0.11f}, {300, 100}, {170, 0}), "▶ 5倍领取",
+  engine::Button& get = w::MakeButton(s, "getBtn", w::Place::At({0.5f, 0.11f}, {280, 100}), "领取", w::Tone::Green);
+  engine::Button& video = w::MakeButton(s, "doubBtn", w::Place::At({0.5f, 0.11f}, {280, 100}, {170, 0}), "▶ 5倍领取",
                                         w::Tone::Blue);
   win.getBtn = &get.gameObject();
   win.doubBtn = &video.gameObject();
