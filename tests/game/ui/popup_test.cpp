@@ -13,6 +13,7 @@
 #include "game/core/game_data.h"
 #include "game/core/local_strongth.h"
 #include "game/mining/miner.h"
+#include "game/mining/node_pool.h"
 #include "game/player/autoplayer.h"
 #include "game/player/player_controller.h"
 #include "game/ui/popup_controller.h"
@@ -307,6 +308,21 @@ TEST(WinPickaxeScreenTest, FirstVideoRewardIsReportedOnceAcrossRestarts) {
   EXPECT_EQ(watch(g), 1);
   g.RestartGame();
   EXPECT_EQ(watch(g), 0) << "the store remembers the first one";
+}
+
+TEST(TipFlyTest, TipRisesThreeHundredThenGoesBackToThePool) {
+  PopupWorld g;
+  PlayerController::Instantce().ShowTipFly("清理成功", 300);
+  engine::GameObject* box = PlayerController::Instantce().playerView()->tip_box.Get();
+  ASSERT_EQ(box->transform().children().size(), 1u);
+  engine::Transform& tip = *box->transform().children().front();
+  EXPECT_FLOAT_EQ(tip.localPosition().y, 300);
+  g.Seconds(0.5);
+  EXPECT_FLOAT_EQ(tip.localPosition().y, 600);
+  EXPECT_EQ(tip.gameObject().Find("Text")->GetComponent<engine::Text>()->text(), "清理成功");
+  g.Seconds(1);
+  EXPECT_EQ(NodePool::instance->StoredCount("tip_fly"), 1u);
+  EXPECT_TRUE(box->transform().children().empty());
 }
 
 // --- the bot ----------------------------------------------------------------------------
