@@ -160,6 +160,21 @@ TEST(PopupFrameworkTest, WorldStandsStillWhileAWindowIsOpen) {
   in.KeyUp(engine::Key::W);
 }
 
+TEST(PopupFrameworkTest, BoostClocksHoldWhileAWindowIsOpen) {
+  PopupWorld g;
+  Miner& miner = *Miner::Instance(*g.world);
+  PlayerController::Instantce().ReceiveSpecialPickaxe(SpecialEffectType::Strength);
+  g.Seconds(10);
+  g.popups().ShowWinPopByPopTag(PopupTag::WinResult);
+  g.Seconds(30);
+  EXPECT_EQ(miner.strengthMultiplier, 4.f) << "30 s of boost, only 10 of them played";
+  g.Window(PopupTag::WinResult)->GetComponent<WinResult>()->onHide();
+  g.Seconds(19);
+  EXPECT_EQ(miner.strengthMultiplier, 4.f);
+  g.Seconds(2);
+  EXPECT_EQ(miner.strengthMultiplier, 1.f);
+}
+
 // --- the result screen ------------------------------------------------------------------
 
 TEST(WinResultTest, ProgressTextRoundsUpAndShowsAHundredOnlyWhenDone) {
