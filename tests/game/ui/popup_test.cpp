@@ -153,6 +153,11 @@ TEST(PopupFrameworkTest, WorldStandsStillWhileAWindowIsOpen) {
   g.Frames(60);
   const engine::Vec3 paused = player->transform().position();
   EXPECT_LT(glm::length(paused - before), 0.05f) << "the character walked under an open window";
+  // A finger anywhere on the window lands on it, not on the joystick under it.
+  constexpr int kFinger = 3;
+  in.PointerDown(kFinger, engine::Vec2(200, 1200));
+  EXPECT_EQ(in.FindPointer(kFinger)->owner, engine::PointerOwner::Ui);
+  in.PointerUp(kFinger, engine::Vec2(200, 1200));
 
   g.Window(PopupTag::WinResult)->GetComponent<WinResult>()->onHide();
   g.Frames(30);
