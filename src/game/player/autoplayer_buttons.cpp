@@ -22,10 +22,10 @@ constexpr int kFinger = 7;
 // The button the bot takes on each window, by its path under the window.
 std::string_view ButtonOf(PopupTag tag) {
   switch (tag) {
-    case PopupTag::WinResult: return "Screen/NextLevelBtn";
-    case PopupTag::WinPickaxeScreen: return "Screen/getBtn";
+    case PopupTag::WinResult: return "Screen/Panel/NextLevelBtn";
+    case PopupTag::WinPickaxeScreen: return "Screen/Panel/getBtn";
     case PopupTag::MaterialLockPop: return {};  // follows a door; pays by itself
-    default: return "Screen/CloseBtn";
+    default: return "Screen/Panel/CloseBtn";
   }
 }
 

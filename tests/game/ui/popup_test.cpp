@@ -139,6 +139,29 @@ TEST(PopupFrameworkTest, PopAnimationOvershootsAndSettles) {
   EXPECT_FLOAT_EQ(screen.localScale().z, 1.f);
 }
 
+TEST(PopupFrameworkTest, EveryWindowFitsOnTallNarrowAndWideScreens) {
+  PopupWorld g;
+  engine::UiSystem& ui = *g.world->GetSystem<engine::UiSystem>();
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{750, 1334}, Size{1080, 2520}, Size{1280, 720}}) {
+    ui.SetScreenSize(size.w, size.h);
+    for (PopupTag tag : {PopupTag::WinResult, PopupTag::WinPickaxeScreen, PopupTag::WinGoldFinger}) {
+      SCOPED_TRACE(EnumName(tag) + " on " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      engine::GameObject* w = g.popups().ShowWinPopByPopTag(tag);
+      ASSERT_NE(w, nullptr);
+      g.Frames(30);  // the pop has settled
+      const engine::Rect r = w->Find("Screen/Panel")->GetComponent<engine::RectTransform>()->ScreenRect();
+      EXPECT_GE(r.x, 0);
+      EXPECT_LE(r.x + r.width, size.w);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.y + r.height, size.h);
+      w->GetComponent<BasePop>()->onHide();
+    }
+  }
+}
+
 // --- the world stands still -------------------------------------------------------------
 
 TEST(PopupFrameworkTest, WorldStandsStillWhileAWindowIsOpen) {

@@ -127,7 +127,7 @@ engine::GameObject& BuildWinGoldFinger(engine::GameObject& layer) {
   popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinGoldFinger", {620, 760}, "开发者面板");
   WinGoldFinger& win = f.root.AddComponent<WinGoldFinger>();
   layer.AddComponent<GoldFingerKey>();
-  engine::GameObject& s = f.screen;
+  engine::GameObject& s = f.panel;
   engine::WeakRef<WinGoldFinger> self(&win);
   auto bind = [&](engine::Button& b, void (WinGoldFinger::*click)()) {
     win.buttons.push_back(b.onClick.Subscribe([self, click] {

@@ -74,7 +74,7 @@ void WinPickaxeScreen::DoubGetClick() {
 engine::GameObject& BuildWinPickaxeScreen(engine::GameObject& layer) {
   popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinPickaxeScreen", {680, 720}, "神奇矿镐");
   WinPickaxeScreen& win = f.root.AddComponent<WinPickaxeScreen>();
-  engine::GameObject& s = f.screen;
+  engine::GameObject& s = f.panel;
 
   // The boost's icon on a glowing disc.
   engine::GameObject& halo = w::MakeNode(s, "Halo", w::Place::At({0.5f, 0.6f}, {280, 280})).gameObject();

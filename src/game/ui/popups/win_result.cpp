@@ -110,7 +110,7 @@ void WinResult::onHide() {
 engine::GameObject& BuildWinResult(engine::GameObject& layer) {
   popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinResult", {640, 800}, "关卡完成");
   WinResult& win = f.root.AddComponent<WinResult>();
-  engine::GameObject& s = f.screen;
+  engine::GameObject& s = f.panel;
 
   win.lock_lv = &w::MakeLabel(s, "lock_lv", w::Place::Band({0, 0.86f}, {1, 0.93f}), "",
                               w::TextStyle::Dark(w::font::kHeading).Bold());

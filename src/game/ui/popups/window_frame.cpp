@@ -1,5 +1,6 @@
 #include "game/ui/popups/window_frame.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace game::popups {
 namespace {
 
 namespace w = widgets;
+
+constexpr float kCanvasHeight = 1334;  // the canvas is this tall whatever the screen
+constexpr float kSideMargin = 12;      // left free beside a panel fitted to a narrow screen
 
 bool InAtlas(const engine::Image& img, std::string_view sprite) {
   if (sprite.empty()) return false;
@@ -56,12 +60,26 @@ WindowFrame MakeWindowFrame(engine::GameObject& layer, std::string_view name, en
                             std::string_view title, float bottom) {
   engine::GameObject& root = w::MakeNode(layer, std::string(name), w::Place::Fill()).gameObject();
   w::MakeBackdrop(root);
-  // Pivot in the middle, so that the pop scales the panel about its centre.
-  engine::GameObject& screen =
-      w::MakePanel(root, "Screen", w::Place::At({0.5f, 0}, size, {0, bottom + size.y * 0.5f})).gameObject();
-  w::MakeTitle(screen, title);
+  const float centreY = bottom + size.y * 0.5f;
+  engine::RectTransform& screen = w::MakeNode(root, "Screen", w::Place::Fill());
+  screen.pivot = {0.5f, centreY / kCanvasHeight};
+  engine::GameObject& panel = w::MakePanel(screen.gameObject(), "Panel", w::Place::At({0.5f, 0}, size, {0, centreY}))
+                                  .gameObject();
+  panel.AddComponent<FitWidth>().width = size.x;
+  w::MakeTitle(panel, title);
   root.SetActive(false);
-  return {root, screen};
+  return {root, panel};
+}
+
+void FitWidth::Update() {
+  const auto* rt = GetComponent<engine::RectTransform>();
+  const engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas || width <= 0) return;
+  const float canvasWidth = canvas->size().x;
+  if (canvasWidth == fittedTo_) return;
+  fittedTo_ = canvasWidth;
+  const float s = std::min(1.f, (canvasWidth - 2 * kSideMargin) / width);
+  transform().SetLocalScale(engine::Vec3(s, s, 1));
 }
 
 void ShowOreIcon(engine::Image& img, std::string_view oreId) {
