@@ -24,6 +24,8 @@ constexpr const char* kEntryTemplate = "WinResultEntry";
 constexpr engine::Vec2 kCell{100, 100};
 constexpr float kCellGap = 14;
 constexpr int kPerRow = 4;
+constexpr engine::Vec2 kPanelSize{640, 800};
+constexpr float kWellBottom = 0.2f, kWellTop = 0.645f;  // the reward well, fractions of the panel
 
 void BuildEntry(engine::GameObject& entry) {
   w::MakePanel(entry, "Tile", w::Place::Fill(), w::Tone::Grey).raycastTarget = false;
@@ -71,10 +73,14 @@ void WinResult::InitView() {
     else
       InitItem(*entry, skins[i - ores.size()], AwardType::Skin);
   }
-  // The rows stay centred: the list is as wide as its widest row.
+  // The rewards stay centred in their well: the list is as wide as its widest row and as
+  // tall as its rows.
   if (auto* rt = list->gameObject().GetComponent<engine::RectTransform>()) {
     const float cols = static_cast<float>(std::clamp<size_t>(n, 1, kPerRow));
-    rt->sizeDelta.x = cols * kCell.x + (cols - 1) * kCellGap;
+    const float rows = static_cast<float>(std::max<size_t>(1, (n + kPerRow - 1) / kPerRow));
+    const float height = rows * kCell.y + (rows - 1) * kCellGap;
+    rt->sizeDelta = {cols * kCell.x + (cols - 1) * kCellGap, height};
+    rt->anchoredPosition.y = (kWellBottom + kWellTop) * 0.5f * kPanelSize.y + height * 0.5f;
   }
 }
 
@@ -108,7 +114,7 @@ void WinResult::onHide() {
 }
 
 engine::GameObject& BuildWinResult(engine::GameObject& layer) {
-  popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinResult", {640, 800}, "关卡完成");
+  popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinResult", kPanelSize, "关卡完成");
   WinResult& win = f.root.AddComponent<WinResult>();
   engine::GameObject& s = f.panel;
 
@@ -122,10 +128,11 @@ engine::GameObject& BuildWinResult(engine::GameObject& layer) {
   w::MakeLabel(s, "RewardsCaption", w::Place::Band({0, 0.655f}, {1, 0.705f}), "本关获得",
                w::TextStyle::Dark(w::font::kBody).Bold());
   // A sunken well behind the rewards, so that a short list still sits in a frame.
-  engine::Image& well = w::MakePanel(s, "RewardWell", w::Place::Band({0.07f, 0.2f}, {0.93f, 0.645f}), w::Tone::Grey);
+  engine::Image& well = w::MakePanel(s, "RewardWell", w::Place::Band({0.07f, kWellBottom}, {0.93f, kWellTop}), w::Tone::Grey);
   well.SetAlpha(0.35f);
   well.raycastTarget = false;
-  w::Place listPlace = w::Place::At({0.5f, 0.625f}, {kPerRow * kCell.x + (kPerRow - 1) * kCellGap, 330});
+  // Placed from the panel's bottom edge; InitView sizes and centres it in the well.
+  w::Place listPlace = w::Place::At({0.5f, 0}, {kCell.x, kCell.y});
   listPlace.pivot = {0.5f, 1};
   win.content = &w::MakeList(s, "content", listPlace, w::ListLayout::Grid(kCell, kPerRow, kCellGap), kEntryTemplate,
                              &BuildEntry);
