@@ -211,7 +211,7 @@ TEST(WinResultTest, ProgressTextRoundsUpAndShowsAHundredOnlyWhenDone) {
     const char* text;
   };
   for (const Case& c : {Case{0.9901f, "100%"}, Case{1.f, "100%"}, Case{0.5f, "50%"}, Case{0.f, "0%"},
-                        Case{0.011f, "2%"}})
+                        Case{0.011f, "2%"}, Case{7.f / 100, "7%"}})
     EXPECT_EQ(WinResult::ProgressText(c.progress), c.text) << c.progress;
 }
 

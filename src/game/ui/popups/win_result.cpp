@@ -38,7 +38,9 @@ QuixSDKManager& ResultSdk() { return *QuixSDKManager::Instance(); }
 
 std::string WinResult::ProgressText(float progress) {
   if (progress == 1.f) return "100%";
-  return std::to_string(static_cast<int>(std::ceil(progress * 100))) + "%";
+  // 7 of 100 blocks is 0.07f, a hair above 0.07: without the slack it would read "8%".
+  constexpr double kSlack = 1e-4;
+  return std::to_string(static_cast<int>(std::ceil(static_cast<double>(progress) * 100 - kSlack))) + "%";
 }
 
 void WinResult::onShow(PopupTag popupTag, PopupAction callBack, PopupAction close_call) {
