@@ -8,6 +8,10 @@
 //                       allocations per frame (allocs_mean, allocs_max, alloc_frames = frames
 //                       that allocated at all; the target is none), blocks broken while timed.
 //                       The pick and the weapon are at their top rows, as a player this far has.
+//   FrameWindowOpen     the same level after the same warm-up, with the level result window
+//                       shown in the frame before the timed ones: the pop plays, the world
+//                       stands still. Counters as above (the target is again no allocation:
+//                       showing may allocate, a frame that shows or hides nothing may not).
 //
 // Heap allocations are counted by replacing the global operator new/delete of this program.
 // ORERUSH_ALLOC_TRACE=1 also records the call stack of every allocation made inside a timed
@@ -41,6 +45,7 @@
 #include "game/core/game_session.h"
 #include "game/map/map_controller.h"
 #include "game/player/autoplayer.h"
+#include "game/ui/popup_controller.h"
 #include "game/scenes.h"
 
 // --- the game set-up ------------------------------------------------------------------------
@@ -167,9 +172,44 @@ void FrameLargestLevel(benchmark::State& state) {
   if (trace) PrintTraces(micros.size());
 }
 
+void FrameWindowOpen(benchmark::State& state) {
+  Game g;
+  game::Autoplayer bot;
+  for (int i = 0; i < static_cast<int>(state.range(0)) * 60; ++i) {
+    bot.Tick(*g.world, kFrame);
+    g.world->Step(kFrame);
+  }
+  game::PopupController::Instantce().ShowWinPopByPopTag(game::PopupTag::WinResult);
+  g.world->Step(kFrame);
+  std::vector<double> micros;
+  std::vector<uint64_t> allocs;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  allocs.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) {
+    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+    const auto t0 = std::chrono::steady_clock::now();
+    g.world->Step(kFrame);
+    const auto t1 = std::chrono::steady_clock::now();
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    state.SetIterationTime(us * 1e-6);
+    micros.push_back(us);
+    allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+  }
+  double allocSum = 0;
+  uint64_t allocMax = 0, allocFrames = 0;
+  for (uint64_t a : allocs) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a),
+                                allocFrames += a > 0;
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["allocs_mean"] = allocSum / static_cast<double>(std::max<size_t>(1, allocs.size()));
+  state.counters["allocs_max"] = static_cast<double>(allocMax);
+  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  state.counters["paused"] = game::GameData::Instantce().gmaeState == game::GmaeState::Pause;
+}
+
 }  // namespace
 
 // Argument: seconds of game time played before the timed frames (long enough for the pools
 // and the collision world's buffers to have grown to what mining this level needs).
 BENCHMARK(FrameLargestLevel)->Arg(45)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWindowOpen)->Arg(45)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

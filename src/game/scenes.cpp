@@ -16,6 +16,7 @@
 #include "game/player/joystick_input_manager.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_template.h"
+#include "game/player/tip_layer.h"
 #include "game/progression/guide_controller.h"
 #include "game/progression/skin_controller.h"
 #include "game/progression/target_controller.h"
@@ -24,6 +25,7 @@
 #include "game/skills/skill_controller.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/popup_controller.h"
+#include "game/ui/popups/popup_layer.h"
 #include "game/ui/sound_manager.h"
 
 namespace game {
@@ -42,7 +44,9 @@ void BuildGameScene(engine::World& world) {
   BuildMapScene(world, *world.Find("game/MapView")->GetComponent<MapView>());
   AddView<MainUiView>(world, game, "MainUiView");
   AddView<PopupView>(world, game, "PopupView");
+  BuildPopupLayer(*world.Find("game/PopupView")->GetComponent<PopupView>());
   AddView<PlayerView>(world, game, "PlayerView");
+  BuildTipLayer(*world.Find("game/PlayerView")->GetComponent<PlayerView>());
   BuildJoystickCanvas(world, &game.transform());
   AddView<SkillView>(world, game, "SkillView");
   AddView<SkinView>(world, game, "SkinView");

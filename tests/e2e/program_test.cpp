@@ -75,7 +75,7 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
                           "mining_progress", "levels_cleared", "weapon_lv", "mining_pick_lv", "helper_lv",
                           "analytics", "frames", "sim_seconds",
-                          "wall_seconds", "error", "warnings"})
+                          "wall_seconds", "error", "warnings", "popups"})
     EXPECT_TRUE(rep.contains(key)) << key;
   EXPECT_EQ(rep["level"], 1);
   EXPECT_EQ(rep["frames"], 180);
@@ -511,3 +511,25 @@ TEST_F(ProgramTest, BadRecordingsExitWithCodeTwoAndOneLine) {
 }
 
 }  // namespace
+
+// F1 (held) opens the result screen and F2 the developer panel, only with --dev; the report
+// lists the windows shown in order, and the game stays paused under them.
+TEST_F(ProgramTest, DeveloperKeysOpenTheirWindowsOnlyWithTheDeveloperSwitch) {
+  const std::string recording = (dir / "keys.jsonl").string();
+  std::ofstream(recording) << "{\"orerush_input\":1,\"seed\":1}\n"
+                              "{\"frame\":200,\"key_down\":\"F1\"}\n{\"frame\":206,\"key_up\":\"F1\"}\n"
+                              "{\"frame\":240,\"key_down\":\"F2\"}\n{\"frame\":241,\"key_up\":\"F2\"}\n";
+  struct Case {
+    const char* name;
+    const char* flags;
+    nlohmann::json popups;
+    const char* state;
+  };
+  for (const Case& c : {Case{"dev", "--dev", {"WinResult", "WinGoldFinger"}, "Pause"},
+                        Case{"plain", "", nlohmann::json::array(), "Start"}}) {
+    const nlohmann::json rep = nlohmann::json::parse(
+        FreshRun(c.name, std::string(c.flags) + " --seconds 6 --replay '" + recording + "'"));
+    EXPECT_EQ(rep["popups"], c.popups) << c.name;
+    EXPECT_EQ(rep["gmaeState"], c.state) << c.name;
+  }
+}

@@ -6,6 +6,7 @@
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
 #include "game/services/toast.h"
+#include "game/ui/popup_controller.h"
 #include "engine/world.h"
 
 namespace game {
@@ -91,6 +92,10 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["wall_seconds"] = stats.wall_seconds;
   r["error"] = stats.error.empty() ? Json(nullptr) : Json(stats.error);
   r["warnings"] = SaveWarnings();
+  Json popups = Json::array();
+  if (live && GameSession::Current().HasSingleton<PopupController>())
+    for (PopupTag tag : PopupController::Instantce().shown) popups.push_back(EnumName(tag));
+  r["popups"] = popups;
   return r;
 }
 

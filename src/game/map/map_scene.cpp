@@ -26,6 +26,7 @@
 #include "game/mining/mining_templates.h"
 #include "game/mining/terrain.h"
 #include "game/player/player_template.h"
+#include "game/ui/widgets/layers.h"
 
 namespace game {
 namespace {
@@ -256,7 +257,7 @@ void BuildLight(engine::World& world) {
 
 GameObject& BuildBlackMask(engine::World& world, GameObject& view) {
   GameObject& canvasObj = world.CreateObject("BlackMaskCanvas", &view.transform());
-  canvasObj.AddComponent<engine::Canvas>().sortingOrder = 5000;  // above the HUD and popups
+  canvasObj.AddComponent<engine::Canvas>().sortingOrder = widgets::layer::kFade;
   GameObject& mask = world.CreateObject("blackMask", &canvasObj.transform());
   mask.AddComponent<engine::RectTransform>().StretchToParent();
   // Opaque as authored: the start-up fade covers the first build from the first frame.

@@ -18,6 +18,7 @@
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/core/util.h"
+#include "game/map/map_controller.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/generic_tasks.h"
 #include "game/mining/mining_block.h"
@@ -29,6 +30,7 @@
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
 #include "game/skills/skill_controller.h"
+#include "game/ui/popup_controller.h"
 #include "game/ui/sound_manager.h"
 
 namespace game {
@@ -377,7 +379,11 @@ void Miner::DeveloperKeys() {
     scale = scale == 1.f ? 10.f : 1.f;
   }
   if (in->GetKeyDown(engine::Key::F8)) ChangeReachForTime(kReachDevMultiplier, kDevReachSeconds);
-  // F1 (the level result popup) arrives with the popups.
+  // Held: the result screen opens (once; it stays open on its own), its next-level
+  // button plays on.
+  if (in->GetKey(engine::Key::F1) && !PopupController::Instantce().GetWinPopActiveByTag(PopupTag::WinResult))
+    PopupController::Instantce().ShowWinPopByPopTag(PopupTag::WinResult, {}, false,
+                                                    [] { MapController::Instantce().NextLevel(); });
 }
 
 void Miner::HitBlock(MiningBlock& block) {

@@ -1,7 +1,14 @@
 // The miner's timed buffs. Each kind has one timer on the miner; a new grant stops the
 // running timer (without ending the buff) and starts a fresh one, so the same kind never
-// stacks. The timers run in game time and die with the miner.
+// stacks. The timers run in play time (game time while the game is not paused by a
+// window) and die with the miner.
+#include <functional>
+
 #include "engine/game_object.h"
+#include "engine/task.h"
+#include "engine/world.h"
+#include "game/core/game_data.h"
+#include "game/core/game_session.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/generic_tasks.h"
 #include "game/mining/miner.h"
@@ -14,14 +21,27 @@ namespace game {
 
 namespace {
 constexpr float kSpeedBuff = 2, kMoveSpeedBuff = 3, kStrengthBuff = 4, kReachBuff = 3;
+
+// A boost bought in play is not spent while the player reads a window.
+engine::Task AfterPlaySeconds(float seconds, std::function<void()> ended) {
+  double left = seconds;
+  while (left > 0) {
+    co_await engine::NextFrame{};
+    if (GameData::Instantce().gmaeState != GmaeState::Pause)
+      left -= GameSession::Current().world().time().deltaTime;
+  }
+  ended();
+}
 }  // namespace
 
 void Miner::Restart(engine::TaskId& timer, int time, void (Miner::*ended)()) {
   if (timer != 0) StopTask(timer);
+  timer = 0;
+  if (gameObject().destroyPending()) return;
   engine::WeakRef<Miner> self(this);
-  timer = GenericTasks::DoAfterTime(static_cast<float>(time), [self, ended] {
+  timer = StartTask(AfterPlaySeconds(static_cast<float>(time), [self, ended] {
     if (Miner* m = self.Get()) (m->*ended)();
-  }, engine::WeakRef<engine::Component>(this));
+  }));
 }
 
 void Miner::ShowPowerPickaxe(SpecialEffectType type) {

@@ -19,6 +19,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/pathfinding.h"
+#include "game/player/autoplayer_buttons.h"
 
 namespace engine {
 class Collider;
@@ -35,6 +36,8 @@ class Autoplayer {
 
   // Keys the bot holds now, as a direction (x right = world +x, y up = world +z).
   engine::Vec2 heldDirection() const { return held_; }
+  // The presses on window buttons so far.
+  int buttonPresses() const { return buttons_.presses(); }
 
  private:
   struct Candidate {
@@ -76,6 +79,7 @@ class Autoplayer {
   engine::Vec3 lastPos_{0};
   double lastHp_ = -1;      // the target block's hit points when last seen dropping
   engine::Vec2 held_{0};
+  AutoplayerButtons buttons_;  // windows first: while one is open the bot only presses
 };
 
 }  // namespace game

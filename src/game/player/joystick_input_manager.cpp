@@ -11,6 +11,7 @@
 #include "engine/ui_rect.h"
 #include "engine/ui_system.h"
 #include "engine/world.h"
+#include "game/ui/widgets/layers.h"
 
 namespace game {
 
@@ -72,7 +73,7 @@ JoystickInputManager& BuildJoystickCanvas(engine::World& world, engine::Transfor
     AddCircleSprite(ui->sprites(), kKnobSprite, 64, false, 0);
   }
   engine::GameObject& canvasObj = world.CreateObject("JoystickCanvas", parent);
-  canvasObj.AddComponent<engine::Canvas>().sortingOrder = 5;
+  canvasObj.AddComponent<engine::Canvas>().sortingOrder = widgets::layer::kJoystick;
 
   // Press anywhere on the screen that no button takes.
   engine::GameObject& zoneObj = world.CreateObject("Zone", &canvasObj.transform());

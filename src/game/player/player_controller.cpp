@@ -7,8 +7,13 @@
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/core/view_lookup.h"
+#include "game/mining/collectable_ore.h"
+#include "game/mining/miner.h"
+#include "game/mining/mining_block.h"
 #include "game/player/player_character_controller.h"
 #include "game/progression/guide_controller.h"
+#include "game/progression/task_controller.h"
+#include "game/ui/sound_manager.h"
 
 namespace game {
 
@@ -85,8 +90,39 @@ void PlayerController::SetUpGradeArrowGuideActive(bool active) {
 
 namespace game {
 
-// Interim: the tip layer and the boosts land with the popups and the stations.
-void PlayerController::ShowTipFly(const std::string&, float) {}
-void PlayerController::ReceiveSpecialPickaxe(SpecialEffectType) {}
+void PlayerController::ShowTipFly(const std::string& str, float pos_y) {
+  if (view) view->ShowTipFly(str, pos_y);
+}
+
+namespace {
+constexpr int kBoostSeconds = 30;
+constexpr int kMagnetSeconds = 2;
+constexpr float kBoostStrength = 4, kBoostReach = 2, kBoostSpeed = 2;
+}  // namespace
+
+void PlayerController::ReceiveSpecialPickaxe(SpecialEffectType currentSpecialType) {
+  Miner* miner = Miner::Instance(GameSession::Current().world());
+  if (!miner) return;
+  switch (currentSpecialType) {
+    case SpecialEffectType::Strength: miner->ChangeStrengthForTime(kBoostStrength, kBoostSeconds); break;
+    case SpecialEffectType::Reach: miner->ChangeReachForTime(kBoostReach, kBoostSeconds); break;
+    case SpecialEffectType::DoubleOres: miner->ChangeDoubleOresForTime(kBoostSeconds); break;
+    case SpecialEffectType::Speed:
+    case SpecialEffectType::MoveSpeed: miner->ChangeSpeedForTime(kBoostSpeed, kBoostSeconds); break;
+    case SpecialEffectType::Magnet: {
+      miner->ApplyMagnetBuffForTime(kMagnetSeconds);
+      // Collecting takes a pickup out of the container: walk a copy, last first.
+      std::vector<engine::WeakRef<CollectableOre>> ores;
+      for (engine::Transform* t : MiningBlock::GetContainer().transform().children())
+        if (auto* ore = t->gameObject().GetComponent<CollectableOre>()) ores.emplace_back(ore);
+      for (auto it = ores.rbegin(); it != ores.rend(); ++it)
+        if (CollectableOre* ore = it->Get()) ore->BeCollected(true);
+      if (SoundManager* sound = SoundManager::Instantce()) sound->PlayAudioByTag(AudioTag::magent);
+      TaskController::Instantce().SaveTaskCount(TaskType::UseSkill, 1, SkillTask::Magnet, "");
+      break;
+    }
+    default: break;
+  }
+}
 
 }  // namespace game

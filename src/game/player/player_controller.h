@@ -24,6 +24,14 @@ class PlayerView : public engine::Component {
  public:
   // One arrow per upgrade station, each with a child "text" (set by the scene).
   std::vector<engine::WeakRef<engine::GameObject>> upgrade_arrow_list;
+  // The floating tips: the template each tip is made from and the node they rise in (a
+  // full-width strip through the middle of the tip canvas; set by BuildTipLayer).
+  std::string tip_fly = "tip_fly";
+  engine::WeakRef<engine::GameObject> tip_box;
+
+  // Takes a tip from the node pool, rises it 300 units from `pos_y` in 0.25 s, holds it
+  // a second and gives it back.
+  void ShowTipFly(const std::string& str, float pos_y);
 };
 
 class PlayerController {

@@ -16,7 +16,7 @@ using engine::GameObject;
 using Kind = engine::DesktopAdOverlay::Kind;
 
 // The stand-in draws above the game's popups, below the toasts.
-constexpr int kSortingOrder = 31000;
+constexpr int kSortingOrder = widgets::layer::kAdView;
 
 }  // namespace
 

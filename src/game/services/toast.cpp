@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 // Above everything, the ad stand-in included.
-constexpr int kSortingOrder = 32000;
+constexpr int kSortingOrder = widgets::layer::kToasts;
 constexpr float kBackAlpha = 0.9f;
 
 // The toast box in the game's look. The UI keeps the toasts and their timing; this only

@@ -8,7 +8,7 @@ namespace game {
 
 void ShowErrorScreen(engine::World& world, const std::vector<std::string>& lines) {
   namespace w = widgets;
-  engine::GameObject& root = w::MakeCanvas(world, "ErrorScreen", 10000).gameObject();
+  engine::GameObject& root = w::MakeCanvas(world, "ErrorScreen", w::layer::kErrorScreen).gameObject();
   w::MakeBackdrop(root, "Shade", 0.95f);
 
   engine::GameObject& panel = w::MakePanel(root, "Panel", w::Place::Band({0.04f, 0.06f}, {0.96f, 0.86f})).gameObject();

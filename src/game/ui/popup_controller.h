@@ -25,7 +25,12 @@ using PopupParameterAction = std::function<void(engine::GameObject&)>;
 // Base of every window popup: the pause, the pop animation, the two actions.
 class BasePop : public engine::Component {
  public:
+  // Pauses the game, keeps the opener's actions and pops the child "Screen" (0.9 -> 1.2 ->
+  // 0.9 -> 1 in 0.4 s of real time). Overrides call it first.
   virtual void onShow(PopupTag popupTag, PopupAction callBack, PopupAction close_call);
+  // Every close: resumes the game (also when another window is still open), runs the close
+  // action once, hides the window through the framework. The confirm action (_callBack) is
+  // the concrete window's to run, after this.
   virtual void onHide();
 
  protected:
@@ -81,6 +86,8 @@ class PopupController {
 
   engine::WeakRef<PopupView> view;  // null once the scene is gone
   PopupView* popupView() const { return view.Get(); }
+  // Every tag shown in this session, window or follow-object popup, in order (the run report).
+  std::vector<PopupTag> shown;
 };
 
 }  // namespace game

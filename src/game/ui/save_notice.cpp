@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kNoticeName = "SaveNotice";
 // Over the game's popups, under the error screen and the toasts.
-constexpr int kNoticeOrder = 9000;
+constexpr int kNoticeOrder = widgets::layer::kNotices;
 
 // Keeps the close button's subscription for as long as the notice lives.
 class SaveNoticeView : public engine::Component {

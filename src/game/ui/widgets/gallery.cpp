@@ -25,7 +25,7 @@ void FillOreEntry(engine::GameObject& entry, int i, int count) {
 }  // namespace
 
 void BuildWidgetGallery(engine::World& world) {
-  engine::GameObject& root = MakeCanvas(world, "WidgetGallery", 20000).gameObject();
+  engine::GameObject& root = MakeCanvas(world, "WidgetGallery", layer::kGallery).gameObject();
   // A stand-in for the level behind the HUD.
   MakeNode(root, "Ground", Place::Fill()).gameObject().AddComponent<engine::Image>().SetColor(
       engine::Color::RGB(0x7cc46a));

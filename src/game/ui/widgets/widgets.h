@@ -27,6 +27,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui_text.h"
+#include "game/ui/widgets/layers.h"
 #include "game/ui/widgets/style.h"
 
 namespace engine {

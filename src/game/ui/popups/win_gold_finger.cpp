@@ -1,0 +1,164 @@
+#include "game/ui/popups/win_gold_finger.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/input.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/core/game_data.h"
+#include "game/core/game_session.h"
+#include "game/core/local_strongth.h"
+#include "game/core/util.h"
+#include "game/map/map_controller.h"
+#include "game/mining/mining_block.h"
+#include "game/player/player_controller.h"
+#include "game/progression/guide_controller.h"
+#include "game/ui/main_ui_controller.h"
+#include "game/ui/popups/window_frame.h"
+#include "game/ui/widgets/widgets.h"
+
+namespace game {
+namespace {
+
+namespace w = widgets;
+
+constexpr double kClearHit = 9999;
+constexpr float kClearHitHeight = 1.1f;
+constexpr int kOreGift = 300;
+constexpr float kTipHeight = 300;
+
+double TwoDecimals(double v) {
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);  // halves to even
+  const double r = std::nearbyint(v * 100) / 100;
+  std::fesetround(mode);
+  return r;
+}
+
+}  // namespace
+
+std::string WinGoldFinger::FormatPosition(float x, float y, float z) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.2f==%.2f==%.2f", TwoDecimals(x), TwoDecimals(y), TwoDecimals(z));
+  return buf;
+}
+
+void WinGoldFinger::onShow(PopupTag popupTag, PopupAction callBack, PopupAction close_call) {
+  BasePop::onShow(popupTag, std::move(callBack), std::move(close_call));
+  _jump_lv = GameData::Instantce().level + 1;
+  ShowJumpLevel();
+}
+
+void WinGoldFinger::ShowJumpLevel() {
+  if (engine::Text* t = jump_btn_lv.Get()) t->SetText("跳关+" + std::to_string(_jump_lv));
+}
+
+void WinGoldFinger::levelArrowClick() {
+  if (GameData::Instantce().max_level < _jump_lv) return;
+  ++_jump_lv;
+  ShowJumpLevel();
+}
+
+void WinGoldFinger::jumpLevelClick() {
+  const int jump = _jump_lv;
+  GameData::Instantce().level = jump - 1;
+  MapController::Instantce().NextLevel();
+  onHide();
+  GuideController::Instantce().hideGuideByLevel(jump);
+}
+
+void WinGoldFinger::clearMapClick() {
+  if (engine::GameObject* box = MapModel::Instantce().blockBox.Get()) {
+    // Broken blocks leave the box as they are hit: walk a copy, last child first.
+    std::vector<engine::WeakRef<engine::GameObject>> blocks;
+    for (engine::Transform* t : box->transform().children()) blocks.emplace_back(&t->gameObject());
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+      engine::GameObject* g = it->Get();
+      MiningBlock* block = g ? g->GetComponent<MiningBlock>() : nullptr;
+      if (!block || !g->activeInHierarchy()) continue;
+      const engine::Vec3 p = g->transform().position();
+      block->GetHit(kClearHit, engine::Vec3(p.x, kClearHitHeight, p.z), engine::Vec3(0, 0, 1));
+    }
+  }
+  PlayerController::Instantce().ShowTipFly("清理成功", kTipHeight);
+  onHide();
+}
+
+void WinGoldFinger::getOreClick() {
+  GameData& data = GameData::Instantce();
+  for (auto& [id, amount] : data.current_data) amount += kOreGift;
+  MainUiController::Instantce().UpdateCurrentUi("");
+  PlayerController::Instantce().ShowTipFly("矿石获取成功", kTipHeight);
+  data.SaveCurrentData();
+  onHide();
+}
+
+void WinGoldFinger::InitClick() {
+  LocalStrongth::DeleteAll();
+  GameData::Instantce().onSetUp();
+  MapController::Instantce().StartGameByLv(1);
+  GuideController::Instantce().onSetUp();
+  onHide();
+}
+
+// Helper agents have no state machine yet: the panel tells where the first one stands.
+void WinGoldFinger::getHelperPos() {
+  onHide();
+  const auto& helpers = PlayerController::Instantce().Helper_list;
+  engine::GameObject* helper = helpers.empty() ? nullptr : helpers.front().Get();
+  std::string text = "没有助手";
+  if (helper) {
+    const engine::Vec3 p = helper->transform().position();
+    text = FormatPosition(p.x, p.y, p.z) + "==" + helper->name();
+  }
+  PlayerController::Instantce().ShowTipFly(text, kTipHeight);
+  Util::Instantce().systemCopyBuffer(text);
+}
+
+void GoldFingerKey::Update() {
+  if (!GameSession::Current().developer()) return;
+  const engine::Input* in = world().GetSystem<engine::Input>();
+  if (in && in->GetKeyDown(engine::Key::F2)) PopupController::Instantce().ShowWinPopByPopTag(PopupTag::WinGoldFinger);
+}
+
+engine::GameObject& BuildWinGoldFinger(engine::GameObject& layer) {
+  popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinGoldFinger", {620, 760}, "开发者面板");
+  WinGoldFinger& win = f.root.AddComponent<WinGoldFinger>();
+  layer.AddComponent<GoldFingerKey>();
+  engine::GameObject& s = f.panel;
+  engine::WeakRef<WinGoldFinger> self(&win);
+  auto bind = [&](engine::Button& b, void (WinGoldFinger::*click)()) {
+    win.buttons.push_back(b.onClick.Subscribe([self, click] {
+      if (WinGoldFinger* p = self.Get()) (p->*click)();
+    }));
+  };
+
+  engine::Button& jump = w::MakeButton(s, "jumpBtn", w::Place::At({0.42f, 0.8f}, {360, 96}), "", w::Tone::Yellow);
+  win.jump_btn_lv = jump.gameObject().Find("Label")->GetComponent<engine::Text>();
+  bind(jump, &WinGoldFinger::jumpLevelClick);
+  bind(w::MakeRoundButton(s, "levelArrow", w::Place::At({0.84f, 0.8f}, {92, 92}), "+", w::Tone::Orange),
+       &WinGoldFinger::levelArrowClick);
+  struct Row {
+    const char* name;
+    const char* text;
+    w::Tone tone;
+    void (WinGoldFinger::*click)();
+  };
+  const Row rows[] = {
+      {"clearMapBtn", "清理地图", w::Tone::Green, &WinGoldFinger::clearMapClick},
+      {"getOreBtn", "矿石+300", w::Tone::Blue, &WinGoldFinger::getOreClick},
+      {"helperPosBtn", "助手位置", w::Tone::Grey, &WinGoldFinger::getHelperPos},
+      {"initBtn", "重置存档", w::Tone::Red, &WinGoldFinger::InitClick},
+  };
+  float y = 0.64f;
+  for (const Row& r : rows) {
+    bind(w::MakeButton(s, r.name, w::Place::At({0.5f, y}, {460, 96}), r.text, r.tone), r.click);
+    y -= 0.15f;
+  }
+  bind(w::MakeRoundButton(s, "CloseBtn", w::Place::At({1, 1}, {80, 80}, {-20, -20}), "×"), &WinGoldFinger::onHide);
+  return f.root;
+}
+
+}  // namespace game
