@@ -510,8 +510,6 @@ TEST_F(ProgramTest, BadRecordingsExitWithCodeTwoAndOneLine) {
   EXPECT_NE(both.out.find("replay a bot run without --bot"), std::string::npos) << both.out;
 }
 
-}  // namespace
-
 // F1 (held) opens the result screen and F2 the developer panel, only with --dev; the report
 // lists the windows shown in order, and the game stays paused under them.
 TEST_F(ProgramTest, DeveloperKeysOpenTheirWindowsOnlyWithTheDeveloperSwitch) {
@@ -533,3 +531,5 @@ TEST_F(ProgramTest, DeveloperKeysOpenTheirWindowsOnlyWithTheDeveloperSwitch) {
     EXPECT_EQ(rep["gmaeState"], c.state) << c.name;
   }
 }
+
+}  // namespace
