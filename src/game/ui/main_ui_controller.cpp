@@ -423,22 +423,35 @@ void MainUiView::ItemClick(engine::GameObject& item) {
 
 // --- ButtonScale, HidePanel -----------------------------------------------------------------
 
-void ButtonScale::Start() {
-  auto* button = GetComponent<engine::Button>();
-  if (!button) return;
-  engine::WeakRef<engine::GameObject> self = &gameObject();
-  press_ = button->onPress.Subscribe([self] {
-    if (engine::GameObject* obj = self.Get()) Pop(*obj);
-  });
+void ButtonScale::OnPointerDown(const engine::PointerEvent&) {
+  if (!interactable) return;
+  held_ = true;
+  Pop(gameObject());
+  onPress.Raise();
+}
+
+void ButtonScale::OnPointerUp(const engine::PointerEvent&) {
+  if (!held_) return;
+  held_ = false;
+  onRelease.Raise();
+}
+
+void ButtonScale::OnDisable() {
+  // Hidden mid-pop, it must not come back enlarged.
+  world().tweens().Kill(gameObject());
+  transform().SetLocalScale({1, 1, 1});
+  held_ = false;
 }
 
 void ButtonScale::Pop(engine::GameObject& obj) {
   engine::TweenManager& tweens = obj.world().tweens();
   tweens.Kill(obj);
   obj.transform().SetLocalScale({1, 1, 1});
+  // Unscaled time: a click that starts a video stops game time, and the pop must still end.
   tweens.Sequence()
       .Append(tweens.Scale(obj.transform(), {1.1f, 1.1f, 1.1f}, 0.15f))
-      .Append(tweens.Scale(obj.transform(), {1, 1, 1}, 0.1f));
+      .Append(tweens.Scale(obj.transform(), {1, 1, 1}, 0.1f))
+      .SetUpdate(true);
 }
 
 void HidePanel::DeActive() { gameObject().SetActive(false); }

@@ -18,11 +18,11 @@
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/ui_button.h"
 #include "game/core/enums.h"
 #include "game/core/ordered_map.h"
 
 namespace engine {
-class Button;
 class GameObject;
 class Image;
 class RectTransform;
@@ -132,16 +132,18 @@ class MainUiController {
   MainUiView* mainUiView() const { return view.Get(); }
 };
 
-// A button that also pops its node when pressed: 1.1 in 0.15 s, back to 1 in 0.1 s.
-class ButtonScale : public engine::Component {
+// A button that pops its node when pressed (1.1 in 0.15 s, back to 1 in 0.1 s) instead of
+// the plain press bounce; clicks and the press events are a Button's.
+class ButtonScale : public engine::Button {
  public:
-  // Attaches to the Button on this object (nothing without one).
-  void Start() override;
-  // The pop on any node (the skin window button plays it too).
+  void OnPointerDown(const engine::PointerEvent& e) override;
+  void OnPointerUp(const engine::PointerEvent& e) override;
+  void OnDisable() override;
+  // The pop on any node (the skin window button plays it on its click too).
   static void Pop(engine::GameObject& obj);
 
  private:
-  engine::Subscription press_;
+  bool held_ = false;
 };
 
 // Deactivates its own node (bound to close buttons).

@@ -18,8 +18,10 @@ class DataManager;
 
 namespace art {
 
+// The names fit a string's own small buffer, so switching an image between them allocates
+// nothing.
 inline constexpr const char* kPortalOpen = "hud_portal_open";      // the portal can be reached
-inline constexpr const char* kPortalClosed = "hud_portal_closed";  // not yet
+inline constexpr const char* kPortalClosed = "hud_portal_shut";  // not yet
 inline constexpr const char* kSoundOn = "hud_sound_on";
 inline constexpr const char* kSoundOff = "hud_sound_off";
 inline constexpr const char* kShakeOn = "hud_shake_on";

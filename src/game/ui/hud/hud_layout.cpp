@@ -69,18 +69,21 @@ void BuildEquipmentChip(engine::GameObject& row, const char* name, int index, en
   txt = &w::MakeLabel(chip, "Text", label, "1", w::TextStyle::Gold(34).Align(engine::TextAnchor::MiddleCenter));
 }
 
-// A round button with an icon on it and a caption under it.
+// A round button with an icon on it and a caption under it; it pops when pressed.
 engine::Button& SideButton(engine::GameObject& parent, const char* name, const w::Place& place, w::Tone tone,
                            const char* icon, const char* caption) {
-  engine::Button& b = w::MakeRoundButton(parent, name, place, "", tone);
-  engine::GameObject& obj = b.gameObject();
+  engine::GameObject& obj = w::MakeNode(parent, name, place).gameObject();
+  auto& disc = obj.AddComponent<engine::Image>();
+  disc.SetSprite(w::kDiscSprite);
+  disc.SetColor(w::ToneColor(tone));
+  disc.preserveAspect = true;
   w::MakeIcon(obj, "Icon", w::Place::Fill(place.size.y * 0.16f), icon);
   w::Place cap = w::Place::Band({-0.1f, 0}, {1.1f, 0});
   cap.pivot = {0.5f, 1};
   cap.size = {0, 34};
   cap.offset = {0, 4};
   w::MakeLabel(obj, "Caption", cap, caption, w::TextStyle::Light(26));
-  return b;
+  return obj.AddComponent<ButtonScale>();
 }
 
 // Developer strip buttons: skins, the eight skills, the pick skin.
@@ -163,13 +166,11 @@ HudButtons BuildHud(MainUiView& view) {
   engine::Button& skin = SideButton(canvas, "skinPackageBtn",
                                     Corner({0, 1}, {kSideButton, kSideButton}, {kMargin + 8, -kSideTop}),
                                     w::Tone::Yellow, art::kSkinButton, "皮肤");
-  skin.gameObject().AddComponent<ButtonScale>();
   view.skinPackageBtn = &skin.gameObject();
   out.skin = &skin;
   engine::Button& clear = SideButton(canvas, "block_clear_btn",
                                      Corner({1, 1}, {kSideButton, kSideButton}, {-kMargin - 8, -kSideTop}),
                                      w::Tone::Blue, art::kClearButton, "清屏");
-  clear.gameObject().AddComponent<ButtonScale>();
   w::MakeIcon(clear.gameObject(), "Video", Corner({1, 1}, {44, 44}, {10, 8}), art::kVideoBadge);
   view.block_clear_btn = &clear.gameObject();
   out.clear = &clear;

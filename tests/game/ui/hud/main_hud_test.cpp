@@ -273,6 +273,27 @@ TEST(MainHudTest, DeveloperStripCyclesThePlayerSkinsAndShowsOnlyForDevelopers) {
   EXPECT_EQ(worn, want);
 }
 
+TEST(MainHudTest, ClearButtonPopsWhenPressedAndItsClickAsksForAVideo) {
+  HudFixture g;
+  ASSERT_NE(g.view, nullptr);
+  engine::LogCapture quiet;
+  MainUiController::Instantce().setBlockClearBtnActive(true);
+  // The level's fade-in takes presses until it is gone.
+  MapView* map = MapModel::Instantce().mapView.Get();
+  ASSERT_NE(map, nullptr);
+  for (int i = 0; i < 600 && map->blackMask->activeSelf(); ++i) g.Frames(1);
+  engine::GameObject& btn = *g.view->block_clear_btn.Get();
+  const engine::Vec2 at = btn.GetComponent<engine::RectTransform>()->ScreenRect().center();
+  const size_t requests = g.host->requests().size();
+  g.ui->HandlePointer({0, engine::PointerPhase::Down, at});
+  g.Seconds(0.14);
+  EXPECT_GT(btn.transform().localScale().x, 1.05f);
+  g.ui->HandlePointer({0, engine::PointerPhase::Up, at});
+  EXPECT_GT(g.host->requests().size(), requests);  // the video was asked for
+  g.Seconds(0.3);
+  EXPECT_FLOAT_EQ(btn.transform().localScale().x, 1.f);
+}
+
 // Every shown HUD node stays on screen and above the joystick's lower half, at the phone
 // sizes a player has and in a wide window; wallet entries never overlap.
 TEST(MainHudTest, LayoutFitsPhoneScreensAndKeepsOffTheLowerHalf) {
