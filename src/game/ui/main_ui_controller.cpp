@@ -166,6 +166,9 @@ void MainUiView::Init() {
     }
     if (engine::GameObject* strip = test_layout.Get()) strip->SetActive(GameSession::Current().developer());
     if (engine::GameObject* clear = block_clear_btn.Get()) clear->SetActive(false);
+    // The bar as at a level start, whether the first level has started yet or not.
+    StarGame();
+    UpdateMineProgressBox(0);
   }
   UpdateUi();
   InitCurrentBox();

@@ -3,7 +3,7 @@
 //   progress      "区域" and "关卡", the bar with the portal icon and "剩余矿："
 //   wallet        a grid of ore chips, four a row, the last changed first
 //   side buttons  the skin window (left), the map clearing with its video badge (right)
-//   developer     a grid of small buttons under the skin button (developer flag only)
+//   developer     a grid of small buttons beside the skin button (developer flag only)
 #include "game/ui/hud/hud_layout.h"
 
 #include <algorithm>
@@ -175,17 +175,20 @@ HudButtons BuildHud(MainUiView& view) {
   view.block_clear_btn = &clear.gameObject();
   out.clear = &clear;
 
-  // --- developer strip ---
-  constexpr float kDevCell = 84, kDevHeight = 46;
+  // --- developer strip: beside the skin button, three a row ---
+  constexpr float kDevCell = 76, kDevHeight = 42, kDevGap = 6;
+  constexpr int kDevPerRow = 3;
   engine::GameObject& strip =
       w::MakeNode(canvas, "test_layout",
-                  Corner({0, 1}, {2 * (kDevCell + 6), 6 * (kDevHeight + 6)}, {kMargin, -(kSideTop + kSideButton + 44)}))
+                  Corner({0, 1}, {kDevPerRow * (kDevCell + kDevGap), 4 * (kDevHeight + kDevGap)},
+                         {kMargin + 8 + kSideButton + 16, -kSideTop}))
           .gameObject();
   for (int i = 0; i < 11; ++i) {
     const std::string name = "item" + std::to_string(i + 1);
-    const w::Place p = Corner({0, 1}, {kDevCell, kDevHeight}, {(i % 2) * (kDevCell + 6), -(i / 2) * (kDevHeight + 6)});
+    const w::Place p = Corner({0, 1}, {kDevCell, kDevHeight},
+                              {(i % kDevPerRow) * (kDevCell + kDevGap), -(i / kDevPerRow) * (kDevHeight + kDevGap)});
     engine::Button& b = w::MakeButton(strip, name, p, kDevCaptions[i], w::Tone::Grey);
-    b.gameObject().Find("Label")->GetComponent<engine::Text>()->SetFontSize(20);
+    b.gameObject().Find("Label")->GetComponent<engine::Text>()->SetFontSize(19);
     out.devItems.push_back(&b);
   }
   view.test_layout = &strip;

@@ -294,22 +294,23 @@ TEST(MainHudTest, ClearButtonPopsWhenPressedAndItsClickAsksForAVideo) {
   EXPECT_FLOAT_EQ(btn.transform().localScale().x, 1.f);
 }
 
-// Every shown HUD node stays on screen and above the joystick's lower half, at the phone
-// sizes a player has and in a wide window; wallet entries never overlap.
+// Every shown HUD node (the developer strip too) stays on screen and above the joystick's
+// lower half, at the phone sizes a player has and in a wide window; wallet entries never
+// overlap.
 TEST(MainHudTest, LayoutFitsPhoneScreensAndKeepsOffTheLowerHalf) {
   struct Screen {
     int w, h;
   };
   for (const Screen s : {Screen{540, 960}, Screen{540, 1200}, Screen{1080, 2520}, Screen{1280, 720}}) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    HudFixture g;
+    HudFixture g(true);
     ASSERT_NE(g.view, nullptr);
     g.ui->SetScreenSize(s.w, s.h);
     g.SetWallet(AllAmounts(99999));
     MainUiController::Instantce().setBlockClearBtnActive(true);
     g.Frames(1);
     const float canvasW = float(s.w) / g.ui->canvasScale();
-    std::vector<engine::Rect> chips;
+    std::vector<engine::Rect> chips;  // pressable nodes and wallet chips
     std::vector<engine::GameObject*> todo = {g.world->Find("game/MainUiView/HudCanvas")};
     ASSERT_NE(todo[0], nullptr);
     int checked = 0;
@@ -328,16 +329,18 @@ TEST(MainHudTest, LayoutFitsPhoneScreensAndKeepsOffTheLowerHalf) {
       EXPECT_GE(c[0].x, -0.5f);
       EXPECT_LE(c[2].x, canvasW + 0.5f);
       ++checked;
-      if (obj->name() == "Bg") chips.push_back({c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y});
+      // Wallet chips and everything pressable must not cover one another.
+      if (obj->name() == "Bg" || obj->GetComponent<engine::Button>())
+        chips.push_back({c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y});
     }
     EXPECT_GT(checked, 40);
-    ASSERT_EQ(chips.size(), size_t(kOreKinds));
+    ASSERT_EQ(chips.size(), size_t(kOreKinds + 3 + 11));  // sound, skin, clear, developer strip
     for (size_t i = 0; i < chips.size(); ++i)
       for (size_t j = i + 1; j < chips.size(); ++j) {
         const engine::Rect &a = chips[i], &b = chips[j];
         const bool apart = a.x + a.width <= b.x + 0.01f || b.x + b.width <= a.x + 0.01f ||
                            a.y + a.height <= b.y + 0.01f || b.y + b.height <= a.y + 0.01f;
-        EXPECT_TRUE(apart) << "entries " << i << " and " << j;
+        EXPECT_TRUE(apart) << "nodes " << i << " and " << j;
       }
   }
 }
