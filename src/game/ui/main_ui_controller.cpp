@@ -42,7 +42,8 @@
 namespace game {
 namespace {
 
-// Positions on the bar are given for a bar 862 units long; the layout's bar is scaled.
+// Places along the bar are given for a bar 862 units long and follow the layout's bar; the
+// label's offsets beside the icon are in canvas units, as the label's text is.
 constexpr float kDesignBar = 862;
 constexpr float kPortalXOtherLevels = 181.4f;
 constexpr float kProgressTxtXLevel2 = -147;
@@ -304,7 +305,7 @@ void MainUiView::StarGame() {
   const float s = barLength / kDesignBar;
   const bool level2 = GameData::Instantce().level == 2;
   MoveX(progress_portal_img.Get(), level2 ? 0.f : kPortalXOtherLevels * s);
-  MoveX(RectOf(progress_txt.Get()), level2 ? kProgressTxtXLevel2 * s : 0.f);
+  MoveX(RectOf(progress_txt.Get()), level2 ? kProgressTxtXLevel2 : 0.f);
   if (widgets::ProgressBar* bar = progress.Get()) bar->SetValue(0);
   SetNumberText(progress_txt.Get(), "剩余矿：", 100, "%");
 }
@@ -324,7 +325,7 @@ float MainUiView::AtOnceLock() {
   const float f = bar ? bar->value() : 0.f;
   const float x = (f - 0.5f) * barLength;
   MoveX(progress_portal_img.Get(), x);
-  MoveX(RectOf(progress_txt.Get()), x + kProgressTxtBesidePortal * barLength / kDesignBar);
+  MoveX(RectOf(progress_txt.Get()), x + kProgressTxtBesidePortal);
   return f;
 }
 
