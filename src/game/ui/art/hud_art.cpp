@@ -53,28 +53,27 @@ const std::vector<OreShape>& OreShapes() {
                        {-0.42f, 0.02f}, {-0.86f, 0.52f}}),
                  false});
     // A falling drop: a round bottom and a point, leaning.
+    const std::vector<Vec2> dropTip = {{0, 0.94f}, {-0.465f, -0.02f}, {0.465f, -0.02f}};
     s.push_back({"ore_drop",
-                 [](Vec2 p) {
+                 [dropTip](Vec2 p) {
                    p = Rotate(p, 28);
-                   return std::min(Circle(p, {0, -0.3f}, 0.54f),
-                                   Polygon(p, {{0, 0.94f}, {-0.465f, -0.02f}, {0.465f, -0.02f}}));
+                   return std::min(Circle(p, {0, -0.3f}, 0.54f), Polygon(p, dropTip));
                  },
                  true});
+    const std::vector<Vec2> heartPoint = {{-0.8f, 0.18f}, {0.8f, 0.18f}, {0, -0.86f}};
     s.push_back({"ore_heart",
-                 [](Vec2 p) {
+                 [heartPoint](Vec2 p) {
                    const float lobes = std::min(Circle(p, {-0.38f, 0.3f}, 0.44f), Circle(p, {0.38f, 0.3f}, 0.44f));
-                   return std::min(lobes, Polygon(p, {{-0.8f, 0.18f}, {0.8f, 0.18f}, {0, -0.86f}}));
+                   return std::min(lobes, Polygon(p, heartPoint));
                  },
                  false});
     // A house: square below, a point on top.
     s.push_back({"ore_pentagon", poly({{0, 0.95f}, {0.8f, 0.1f}, {0.8f, -0.7f}, {-0.8f, -0.7f}, {-0.8f, 0.1f}}),
                  true});
     // A thin crystal sliver leaning to the right.
-    s.push_back({"ore_shard",
-                 [](Vec2 p) {
-                   return Polygon(Rotate(p, 32), {{0, 1.0f}, {0.3f, 0.55f}, {0.24f, -0.72f}, {0, -0.98f},
-                                                  {-0.26f, -0.68f}, {-0.3f, 0.5f}});
-                 },
+    const std::vector<Vec2> sliver = {{0, 1.0f}, {0.3f, 0.55f}, {0.24f, -0.72f}, {0, -0.98f}, {-0.26f, -0.68f},
+                                      {-0.3f, 0.5f}};
+    s.push_back({"ore_shard", [sliver](Vec2 p) { return Polygon(Rotate(p, 32), sliver); },
                  true});
     s.push_back({"ore_ring", [](Vec2 p) { return std::abs(glm::length(p) - 0.56f) - 0.25f; }, false});
     // An emerald cut: tall with clipped corners, unlike the round and the hexagon.
@@ -118,7 +117,7 @@ void DrawGem(Paint& p, const Sdf& shape, Color base, bool table) {
   p.FillWith(face, [&](Vec2 q) {
     const float inside = -face(q);
     const float edge = std::clamp(1 - inside / kBevel, 0.f, 1.f);
-    const float lit = glm::dot(Gradient(shape, q), light) * edge;
+    const float lit = edge > 0 ? glm::dot(Gradient(shape, q), light) * edge : 0.f;
     Color c = Shade(base, 1 + 0.1f * q.y + 0.3f * std::min(lit, 0.f));
     return Mix(c, kWhite, 0.42f * std::max(lit, 0.f));
   });
@@ -148,8 +147,8 @@ Color TierColour(int tier) {
 // Higher tiers get a small star, so the tier shows without its colour too.
 void DrawTierStars(Paint& p, int tier) {
   for (int i = 0; i < std::min(tier, 3); ++i) {
-    const Vec2 c(0.62f - 0.3f * float(i), -0.7f);
-    DrawSolid(p, [&](Vec2 q) { return Polygon(q, StarCorners(5, 0.16f, 0.07f, c)); }, Color::RGB(0xffd84a), 0.05f);
+    const std::vector<Vec2> star = StarCorners(5, 0.16f, 0.07f, {0.62f - 0.3f * float(i), -0.7f});
+    DrawSolid(p, [&](Vec2 q) { return Polygon(q, star); }, Color::RGB(0xffd84a), 0.05f);
   }
 }
 
@@ -163,10 +162,8 @@ void DrawPick(Paint& p, int tier) {
 
 void DrawSword(Paint& p, int tier) {
   // Drawn upright, then turned to lean 45 degrees right.
-  const Sdf blade = [](Vec2 q) {
-    q = Rotate(q, 45);
-    return Polygon(q, {{-0.13f, -0.2f}, {0.13f, -0.2f}, {0.13f, 0.74f}, {0, 0.98f}, {-0.13f, 0.74f}});
-  };
+  const std::vector<Vec2> bladeCorners = {{-0.13f, -0.2f}, {0.13f, -0.2f}, {0.13f, 0.74f}, {0, 0.98f}, {-0.13f, 0.74f}};
+  const Sdf blade = [&](Vec2 q) { return Polygon(Rotate(q, 45), bladeCorners); };
   const Sdf guard = [](Vec2 q) { return RoundBox(Rotate(q, 45), {0, -0.28f}, {0.38f, 0.07f}, 0.05f); };
   const Sdf grip = [](Vec2 q) { return RoundBox(Rotate(q, 45), {0, -0.54f}, {0.07f, 0.22f}, 0.04f); };
   const Sdf pommel = [](Vec2 q) { return Circle(Rotate(q, 45), {0, -0.82f}, 0.1f); };
@@ -214,9 +211,9 @@ void DrawPortal(Paint& p, bool open) {
 
 // A speaker, with sound waves when on and a red cross when off (white on the blue button).
 void DrawSound(Paint& p, bool on) {
-  const Sdf speaker = [](Vec2 q) {
-    return std::min(RoundBox(q, {-0.52f, 0}, {0.16f, 0.22f}, 0.05f),
-                    Polygon(q, {{-0.42f, 0.22f}, {0.08f, 0.62f}, {0.08f, -0.62f}, {-0.42f, -0.22f}}));
+  const std::vector<Vec2> cone = {{-0.42f, 0.22f}, {0.08f, 0.62f}, {0.08f, -0.62f}, {-0.42f, -0.22f}};
+  const Sdf speaker = [&](Vec2 q) {
+    return std::min(RoundBox(q, {-0.52f, 0}, {0.16f, 0.22f}, 0.05f), Polygon(q, cone));
   };
   DrawSolid(p, speaker, kWhite, 0.07f);
   if (on) {
@@ -254,14 +251,13 @@ void DrawShake(Paint& p, bool on) {
 
 // A shirt for the skin window.
 void DrawSkin(Paint& p) {
-  const Sdf shirt = [](Vec2 q) {
-    return Polygon(q, {{-0.24f, 0.64f}, {-0.72f, 0.38f}, {-0.52f, 0.02f}, {-0.36f, 0.1f}, {-0.36f, -0.66f},
-                       {0.36f, -0.66f}, {0.36f, 0.1f}, {0.52f, 0.02f}, {0.72f, 0.38f}, {0.24f, 0.64f},
-                       {0, 0.46f}}) -
-           0.03f;
-  };
+  const std::vector<Vec2> outline = {{-0.24f, 0.64f}, {-0.72f, 0.38f}, {-0.52f, 0.02f}, {-0.36f, 0.1f},
+                                     {-0.36f, -0.66f}, {0.36f, -0.66f}, {0.36f, 0.1f},   {0.52f, 0.02f},
+                                     {0.72f, 0.38f},   {0.24f, 0.64f},  {0, 0.46f}};
+  const Sdf shirt = [&](Vec2 q) { return Polygon(q, outline) - 0.03f; };
   DrawSolid(p, shirt, Color::RGB(0xff7aa8));
-  DrawSolid(p, [](Vec2 q) { return Polygon(q, StarCorners(5, 0.2f, 0.09f, {0, -0.14f})); }, kWhite, 0.04f);
+  const std::vector<Vec2> star = StarCorners(5, 0.2f, 0.09f, {0, -0.14f});
+  DrawSolid(p, [&](Vec2 q) { return Polygon(q, star); }, kWhite, 0.04f);
 }
 
 // A round bomb with a lit fuse: the whole level goes.
@@ -271,14 +267,15 @@ void DrawClear(Paint& p) {
   DrawSolid(p, [](Vec2 q) { return RoundBox(Rotate(q - Vec2(0.3f, 0.36f), -40), {0, 0}, {0.12f, 0.1f}, 0.03f); },
             Color::RGB(0x8a8598), 0.05f);
   DrawSolid(p, [](Vec2 q) { return Segment(q, {0.36f, 0.44f}, {0.56f, 0.64f}, 0.04f); }, Color::RGB(0xc89a5a), 0.04f);
-  DrawSolid(p, [](Vec2 q) { return Polygon(q, StarCorners(6, 0.24f, 0.1f, {0.62f, 0.7f})); }, Color::RGB(0xffd84a),
-            0.04f);
+  const std::vector<Vec2> spark = StarCorners(6, 0.24f, 0.1f, {0.62f, 0.7f});
+  DrawSolid(p, [&](Vec2 q) { return Polygon(q, spark); }, Color::RGB(0xffd84a), 0.04f);
 }
 
 // The video badge: a red rounded square with a play mark.
 void DrawVideo(Paint& p) {
   DrawSolid(p, [](Vec2 q) { return RoundBox(q, {0, 0}, {0.78f, 0.6f}, 0.2f); }, Color::RGB(0xf0564f), 0.1f);
-  p.Fill([](Vec2 q) { return Polygon(q, {{-0.22f, 0.34f}, {0.38f, 0}, {-0.22f, -0.34f}}) - 0.02f; }, kWhite);
+  const std::vector<Vec2> play = {{-0.22f, 0.34f}, {0.38f, 0}, {-0.22f, -0.34f}};
+  p.Fill([&](Vec2 q) { return Polygon(q, play) - 0.02f; }, kWhite);
 }
 
 // --- atlas ---------------------------------------------------------------------------------------

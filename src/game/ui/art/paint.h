@@ -1,6 +1,8 @@
 // A small painter for icons drawn in code: shapes are signed distance functions in icon
 // units (the icon spans -1..1 both ways, y up), filled with one pixel of anti-aliasing and
 // composited over what is there. The result goes into the UI sprite atlas as RGBA.
+// A shape's distance may be a bound rather than exact (unions, cut-outs), but must not
+// grow faster than 1.6 times the true distance: fills skip ahead by it.
 #pragma once
 
 #include <algorithm>
@@ -44,15 +46,22 @@ class Paint {
   }
   // Fills `shape` with a flat colour.
   void Fill(const Sdf& shape, const Color& c) {
-    Each([&](int x, int y, Vec2 q) { Over(x, y, c, Coverage(shape(q))); });
+    FillWith(shape, [&](Vec2) { return c; });
   }
-  // Fills `shape` with a colour per point.
+  // Fills `shape` with a colour per point. Along a row, a point far outside the shape skips
+  // the pixels its distance proves are outside too (with a margin for shapes whose distance
+  // runs up to 1.6 times faster than the true one).
   template <class ColorAt>
   void FillWith(const Sdf& shape, ColorAt colorAt) {
-    Each([&](int x, int y, Vec2 q) {
-      const float cov = Coverage(shape(q));
-      if (cov > 0) Over(x, y, colorAt(q), cov);
-    });
+    constexpr float kSafety = 1 / 1.6f;
+    for (int y = 0; y < size_; ++y)
+      for (int x = 0; x < size_;) {
+        const Vec2 q = At(x, y);
+        const float d = shape(q);
+        const float cov = Coverage(d);
+        if (cov > 0) Over(x, y, colorAt(q), cov);
+        x += std::max(1, int((d * kSafety) / unit() - 0.5f));
+      }
   }
   // Anti-aliased coverage of a distance, one pixel wide.
   float Coverage(float d) const { return std::clamp(0.5f - d / unit(), 0.f, 1.f); }
