@@ -23,9 +23,6 @@ inline constexpr const char* kOreEntryTemplate = "HudOreEntry";
 // Wallet grid: entries per row, and the widest an entry gets.
 inline constexpr int kWalletPerRow = 4;
 inline constexpr float kWalletCellMax = 168;
-// Lowest canvas y (from the bottom, reference height 1334) that any HUD node reaches; the
-// joystick's reach is below it.
-inline constexpr float kLowestNodeY = 660;
 
 struct HudButtons {
   engine::Button* sound = nullptr;

@@ -19,7 +19,6 @@
 #include "game/mining/mining_block.h"
 #include "game/services/toast.h"
 #include "game/ui/art/hud_art.h"
-#include "game/ui/hud/hud_layout.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/widgets/template_list.h"
@@ -206,8 +205,6 @@ TEST(MainHudTest, ClearButtonHitsEveryBlockAndCountsTheFirstTenInAnalytics) {
 
   // The count outlives the session.
   g.Restart();
-  engine::UiSystem& ui = g.world->AddSystem<engine::UiSystem>(*g.world);
-  (void)ui;
   g.StartGame(2);
   ASSERT_NE(MainUiController::Instantce().mainUiView(), nullptr);
   EXPECT_EQ(MainUiController::Instantce().mainUiView()->us_screen_clear_count, 11);
