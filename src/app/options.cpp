@@ -107,6 +107,19 @@ bool SetChannel(Options& o, const std::string& v, std::string* error) {
   return true;
 }
 
+// "WxH", both sides plain decimals within the window bounds.
+bool SetWindow(Options& o, const std::string& v, std::string* error) {
+  const size_t x = v.find('x');
+  uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !ParseUnsigned(v.substr(0, x), kMaxWindowSide, &w) ||
+      !ParseUnsigned(v.substr(x + 1), kMaxWindowSide, &h) || w < kMinWindowSide || h < kMinWindowSide)
+    return Fail(error, "--window needs WIDTHxHEIGHT, each from " + std::to_string(kMinWindowSide) + " to " +
+                           std::to_string(kMaxWindowSide) + ", not '" + v + "'");
+  o.windowWidth = int(w);
+  o.windowHeight = int(h);
+  return true;
+}
+
 struct Flag {
   const char* name;
   bool takesValue;  // false: a switch
@@ -128,6 +141,7 @@ constexpr Flag kFlags[] = {
     {"--bot", false, kGame, SetSwitch<&Options::bot>},
     {"--dev", false, kGame, SetSwitch<&Options::dev>},
     {"--gles", false, kGame, SetSwitch<&Options::gles>},
+    {"--window", true, kGame, SetWindow},
     {"--record", true, kGame, SetText<&Options::recordPath>},
     {"--replay", true, kGame, SetText<&Options::replayPath>},
     {"--report", true, kGame, SetText<&Options::reportPath>},
@@ -139,6 +153,7 @@ constexpr Flag kFlags[] = {
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--level N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev] [--gles]\n"
+         "               [--window WxH]\n"
          "               [--record FILE | --replay FILE]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--level N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"

@@ -26,6 +26,7 @@ struct Options {
   bool dev = false;                // --dev: developer keys and panels answer
   std::string recordPath;          // --record FILE: writes the run's input
   std::string replayPath;          // --replay FILE: feeds a recorded input instead of live input
+  int windowWidth = 0, windowHeight = 0;  // --window WxH (0: the default size); window runs only
   bool gles = false;               // --gles: the window on an OpenGL ES 3.0 context (also settings.json "gles")
 };
 
@@ -35,6 +36,9 @@ inline constexpr uint64_t kMaxSeconds = 1'000'000;
 inline constexpr uint64_t kMaxFrames = kMaxSeconds * 60;
 // Beyond any grid file; the real bound is the file's level count.
 inline constexpr uint64_t kMaxLevel = 1'000'000;
+// Bounds of each side of --window.
+inline constexpr int kMinWindowSide = 240;
+inline constexpr int kMaxWindowSide = 4096;
 
 // Parses argv. Numbers are plain decimal and no value may be empty. On a bad command line returns nullopt and sets `error` to one line.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);

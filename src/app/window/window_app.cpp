@@ -57,6 +57,10 @@ int RunWindow(const Options& given, const std::string& argv0) {
     return 2;
   }
   config.gles = config.gles || options.gles;
+  if (options.windowWidth > 0) {
+    config.width = options.windowWidth;
+    config.height = options.windowHeight;
+  }
   config.adaptQuality = !screenshot;
   if (!host.Open(config, &error)) {
     std::fprintf(stderr, "orerush: cannot open the game window: %s\n", error.c_str());

@@ -1,8 +1,11 @@
 // SkinController: skins won, tried and worn; SkinView applies the worn body skin.
 #pragma once
 
+#include <string>
+
 #include "engine/component.h"
 #include "engine/object.h"
+#include "game/core/enums.h"
 
 namespace game {
 
@@ -26,6 +29,10 @@ class SkinController {
   static SkinController& Instantce();
   // Finds the view at "game/SkinView".
   void onSetUp();
+
+  // Wears a skin: the character applies the look and records the id in GameData. (The
+  // table's ownership and trial rules join here with the skins.)
+  void PlayerSkinChange(SkinType skinType, const std::string& skin_id);
 
   engine::WeakRef<SkinView> view;  // null once the scene is gone
 };

@@ -3,6 +3,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "game/core/enums.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ class SkillModel {
   // What the character's fight reads.
   float jskg_multiplier = 1;  // attack-speed skill: the attack cooldown runs this much faster
   float wd_del_time = 0;      // invincibility skill: seconds left; hits are ignored while > 0
+  bool skill_is_cool = false;  // the skills' cool-down is running
 
  private:
   engine::WeakRef<SkillView> view_;
@@ -39,6 +41,13 @@ class SkillController {
   static SkillController& Instantce();
   // Finds the view at "game/SkillView".
   void onSetUp();
+
+  // Slots (interim until the skill slots land: no slot is ever free, nothing is equipped).
+  // The slot for `tag`: a free one, -1 when none is free, -2 when `tag` is at its top level.
+  int getEquipmentEmptyIndex(SkillTag /*tag*/) const { return -1; }
+  void ResetEquipSillTime() {}
+  void UnbindSill() {}
+  void EquipmentSkill(SkillTag /*tag*/, int /*slot*/) {}
 
   engine::WeakRef<SkillView> view;  // null once the scene is gone
 };
