@@ -8,6 +8,9 @@
 //                       allocations per frame (allocs_mean, allocs_max, alloc_frames = frames
 //                       that allocated at all; the target is none), blocks broken while timed.
 //                       The pick and the weapon are at their top rows, as a player this far has.
+//   FrameLargestLevelHelpers   the same with every helper of the level hired (helper level
+//                       kBenchHelperLv) and digging beside the character; helpers_mining is
+//                       the share of timed frames with a helper in its mining state.
 //
 // Heap allocations are counted by replacing the global operator new/delete of this program.
 // ORERUSH_ALLOC_TRACE=1 also records the call stack of every allocation made inside a timed
@@ -40,6 +43,8 @@
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/map/map_controller.h"
+#include "game/mining/mining_block.h"
+#include "game/agents/helper_controller.h"
 #include "game/player/autoplayer.h"
 #include "game/scenes.h"
 
@@ -48,6 +53,7 @@
 namespace {
 
 constexpr float kFrame = 1.f / 60;
+constexpr int kBenchHelperLv = 10;
 
 // The game as the headless program stands it up, with the largest level built.
 // The store on disk, as the game runs it, in a scratch folder ($ORERUSH_BENCH_DIR or the
@@ -84,7 +90,7 @@ struct Game {
   game::MapView* view = nullptr;
   int largest = 1;
 
-  Game() {
+  explicit Game(int helper_lv = 0) {
     engine::Random::InitState(1);
     world = std::make_unique<engine::World>();
     engine::PhysicsWorld::Get(*world);  // first: the collision world steps before the others
@@ -96,7 +102,7 @@ struct Game {
     session = std::make_unique<game::GameSession>(*world, *store, *files);
     view = bench::StartGameScene(*world, *files);
     largest = bench::LargestLevel();
-    bench::BuildUpgradedLevel(*world, *view, largest);
+    bench::BuildUpgradedLevel(*world, *view, largest, helper_lv);
   }
   ~Game() {
     // The file reader posts into the world's queue; the world's objects may use the session.
@@ -117,8 +123,16 @@ double Percentile(std::vector<double> v, double q) {
   return v[k];
 }
 
-void FrameLargestLevel(benchmark::State& state) {
-  Game g;
+bool AnyHelperMining(const game::MapView& view) {
+  for (const auto& ref : view.helper_list)
+    if (const engine::GameObject* h = ref.Get(); h && h->activeInHierarchy())
+      if (const auto* ai = h->GetComponent<game::HelperAi::AiManager>(); ai && ai->stateType == game::HelperAi::StateType::Miner)
+        return true;
+  return false;
+}
+
+void RunFrames(benchmark::State& state, int helper_lv) {
+  Game g(helper_lv);
   game::Autoplayer bot;
   const int warmFrames = static_cast<int>(state.range(0)) * 60;
   for (int i = 0; i < warmFrames; ++i) {
@@ -134,6 +148,7 @@ void FrameLargestLevel(benchmark::State& state) {
   micros.reserve(static_cast<size_t>(state.max_iterations));
   allocs.reserve(static_cast<size_t>(state.max_iterations));
   const int destroyedBefore = g.view->des_count;
+  int miningFrames = 0;
   for (auto _ : state) {
     bot.Tick(*g.world, kFrame);
     const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
@@ -146,6 +161,7 @@ void FrameLargestLevel(benchmark::State& state) {
     state.SetIterationTime(us * 1e-6);
     micros.push_back(us);
     allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+    if (helper_lv > 0) miningFrames += AnyHelperMining(*g.view);
   }
 
   double sum = 0, allocSum = 0;
@@ -164,12 +180,18 @@ void FrameLargestLevel(benchmark::State& state) {
   state.counters["blocks_broken"] = g.view->des_count - destroyedBefore;
   state.counters["level"] = g.largest;
   state.counters["pick_lv"] = game::GameData::Instantce().mining_pick_lv;
+  if (helper_lv > 0) state.counters["helpers_mining"] = miningFrames / n;
+  state.counters["loose_ore"] = static_cast<double>(game::MiningBlock::OresContainer().transform().childCount());
   if (trace) PrintTraces(micros.size());
 }
+
+void FrameLargestLevel(benchmark::State& state) { RunFrames(state, 0); }
+void FrameLargestLevelHelpers(benchmark::State& state) { RunFrames(state, kBenchHelperLv); }
 
 }  // namespace
 
 // Argument: seconds of game time played before the timed frames (long enough for the pools
 // and the collision world's buffers to have grown to what mining this level needs).
 BENCHMARK(FrameLargestLevel)->Arg(45)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameLargestLevelHelpers)->Arg(45)->Arg(120)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

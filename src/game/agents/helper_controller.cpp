@@ -312,6 +312,12 @@ void MoveState::OnUpdate(float dt) {
   }
   if (glm::distance(now, p) < kWaypointReached) {
     path_points.erase(path_points.begin());
+    // The grid's nearest free node to a block can lie farther than kBlockReach from it;
+    // the path's end is as close as the helper gets, and the swing reaches from there.
+    if (path_points.empty() && parameter.flooweState == FlooweState::MineBlock) {
+      if (engine::Transform* model = manager.model()) HelperFace(*model, tp);
+      return manager.TransitonState(StateType::Miner);
+    }
     RequestPath();
   }
 }

@@ -9,7 +9,9 @@
 // A helper is hidden while the helper level is 0 or on game level 1. From its Init on a
 // working level it decides every 1.5 s (Idle) whether to walk to the character, to the
 // nearest listed block or to stay; it walks pathfinder paths (Move) and swings at the block
-// it reached (Miner) until the block is gone. Beyond `max_player_dis` from the character it
+// it reached (Miner) until the block is gone. A walk to a block ends within kBlockReach of it
+// or at the end of its path, whichever comes first (the path ends as close as the grid
+// lets it, and the swing reaches from there). Beyond `max_player_dis` from the character it
 // drops whatever it does and walks back (tested every frame).
 //
 // The helper's template is agents/helper_template.h. Main thread only; the AI runs only

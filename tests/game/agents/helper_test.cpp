@@ -3,6 +3,7 @@
 // digging on a small field of our own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics.h"
@@ -23,6 +24,7 @@ using testing::StationWorld;
 
 HelperController& Controller(GameObject* h) { return *h->GetComponent<HelperController>(); }
 HelperAi::AiManager& Ai(GameObject* h) { return *h->GetComponent<HelperAi::AiManager>(); }
+float HelperFlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // The tier whose helmet the helper wears, -1 for none.
 int WornTier(GameObject* h) {
@@ -164,6 +166,46 @@ TEST(HelperTest, AHelperMiningFarFromTheCharacterAbandonsItsBlock) {
   EXPECT_EQ(ai.stateType, HelperAi::StateType::Move);
   EXPECT_EQ(ai.parameter.flooweState, HelperAi::FlooweState::Player);
   EXPECT_EQ(ai.parameter.floow_target.Get(), w.player());
+}
+
+TEST(HelperTest, AWalkToABlockEndsInReachOrAtThePathsEnd) {
+  // The grid's nearest free node can lie farther from a block than the reach: the helper
+  // then mines from the end of its path instead of asking for the same path again.
+  struct Case {
+    float endDistance;  // from the block, of the path's last point
+    bool refused;       // a path ending too far is refused at once
+  };
+  const Case cases[] = {{1.0f, false}, {1.6f, false}, {3.0f, true}};
+  HiredHelpers w({{5, 5}});
+  GameObject* h = w.Helpers().front();
+  HelperAi::AiManager& ai = Ai(h);
+  MiningBlock* block = w.Blocks().front();
+  const Vec3 bp = block->transform().position();
+  w.player()->transform().SetPosition(Vec3(bp.x - 3, 0, bp.z));
+  ai.TransitonState(HelperAi::StateType::Idle);  // drops a request of its own still on the way
+  ai.parameter.seeker = nullptr;                  // the paths are ours
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.endDistance);
+    const Vec3 from(bp.x - 4, 0, bp.z), end(bp.x - c.endDistance, 0, bp.z);
+    h->transform().SetPosition(from);
+    ai.parameter.floow_target = block->gameObject();
+    ai.parameter.flooweState = HelperAi::FlooweState::MineBlock;
+    ai.TransitonState(HelperAi::StateType::Move);
+    engine::Path path;
+    path.status = engine::PathStatus::Partial;
+    path.waypoints = {from, end};
+    static_cast<HelperAi::MoveState*>(ai.currentState)->OnPathComplete(path);
+    if (c.refused) {
+      EXPECT_EQ(ai.stateType, HelperAi::StateType::Idle);
+      continue;
+    }
+    w.Seconds(1);
+    EXPECT_EQ(ai.stateType, HelperAi::StateType::Miner);
+    // It stops within reach of the block, or at the path's end when that is farther.
+    const float stop = HelperFlatDistance(h->transform().position(), bp);
+    EXPECT_GE(stop, c.endDistance - 0.1f);
+    EXPECT_LE(stop, std::max(HelperAi::MoveState::kBlockReach, c.endDistance) + 0.1f);
+  }
 }
 
 TEST(HelperTest, AHitRoundsHalvesToEven) {
