@@ -154,7 +154,7 @@ void AiManager::Init() {
   side_mineObj_list.clear();
   side_mineObj_list.reserve(32);
   if (!parameter.seeker) parameter.seeker = world().GetSystem<engine::Pathfinder>();
-  currentState = nullptr;
+  // Through the current state's exit, so a walk of the last level drops its path request.
   TransitonState(StateType::Idle);
 }
 
@@ -275,6 +275,7 @@ void MoveState::RequestPath() {
 
 void MoveState::OnPathComplete(const engine::Path& path) {
   request_ = {};
+  if (manager.currentState != this) return;  // an answer for a walk already given up
   path_points.clear();
   const engine::GameObject* target = parameter.floow_target.Get();
   if (path.waypoints.size() >= 2 && target &&
