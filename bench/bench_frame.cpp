@@ -12,6 +12,9 @@
 //                       shown in the frame before the timed ones: the pop plays, the world
 //                       stands still. Counters as above (the target is again no allocation:
 //                       showing may allocate, a frame that shows or hides nothing may not).
+//   FrameLargestLevelHelpers   the same with every helper of the level hired (helper level
+//                       kBenchHelperLv) and digging beside the character; helpers_mining is
+//                       the share of timed frames with a helper in its mining state.
 //
 // Heap allocations are counted by replacing the global operator new/delete of this program.
 // ORERUSH_ALLOC_TRACE=1 also records the call stack of every allocation made inside a timed
@@ -44,6 +47,8 @@
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/map/map_controller.h"
+#include "game/mining/mining_block.h"
+#include "game/agents/helper_controller.h"
 #include "game/player/autoplayer.h"
 #include "game/ui/popup_controller.h"
 #include "game/scenes.h"
@@ -53,6 +58,7 @@
 namespace {
 
 constexpr float kFrame = 1.f / 60;
+constexpr int kBenchHelperLv = 10;
 
 // The game as the headless program stands it up, with the largest level built.
 // The store on disk, as the game runs it, in a scratch folder ($ORERUSH_BENCH_DIR or the
@@ -89,7 +95,7 @@ struct Game {
   game::MapView* view = nullptr;
   int largest = 1;
 
-  Game() {
+  explicit Game(int helper_lv = 0) {
     engine::Random::InitState(1);
     world = std::make_unique<engine::World>();
     engine::PhysicsWorld::Get(*world);  // first: the collision world steps before the others
@@ -101,7 +107,7 @@ struct Game {
     session = std::make_unique<game::GameSession>(*world, *store, *files);
     view = bench::StartGameScene(*world, *files);
     largest = bench::LargestLevel();
-    bench::BuildUpgradedLevel(*world, *view, largest);
+    bench::BuildUpgradedLevel(*world, *view, largest, helper_lv);
   }
   ~Game() {
     // The file reader posts into the world's queue; the world's objects may use the session.
@@ -122,8 +128,16 @@ double Percentile(std::vector<double> v, double q) {
   return v[k];
 }
 
-void FrameLargestLevel(benchmark::State& state) {
-  Game g;
+bool AnyHelperMining(const game::MapView& view) {
+  for (const auto& ref : view.helper_list)
+    if (const engine::GameObject* h = ref.Get(); h && h->activeInHierarchy())
+      if (const auto* ai = h->GetComponent<game::HelperAi::AiManager>(); ai && ai->stateType == game::HelperAi::StateType::Miner)
+        return true;
+  return false;
+}
+
+void RunFrames(benchmark::State& state, int helper_lv) {
+  Game g(helper_lv);
   game::Autoplayer bot;
   const int warmFrames = static_cast<int>(state.range(0)) * 60;
   for (int i = 0; i < warmFrames; ++i) {
@@ -139,6 +153,7 @@ void FrameLargestLevel(benchmark::State& state) {
   micros.reserve(static_cast<size_t>(state.max_iterations));
   allocs.reserve(static_cast<size_t>(state.max_iterations));
   const int destroyedBefore = g.view->des_count;
+  int miningFrames = 0;
   for (auto _ : state) {
     bot.Tick(*g.world, kFrame);
     const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
@@ -151,6 +166,7 @@ void FrameLargestLevel(benchmark::State& state) {
     state.SetIterationTime(us * 1e-6);
     micros.push_back(us);
     allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+    if (helper_lv > 0) miningFrames += AnyHelperMining(*g.view);
   }
 
   double sum = 0, allocSum = 0;
@@ -169,6 +185,8 @@ void FrameLargestLevel(benchmark::State& state) {
   state.counters["blocks_broken"] = g.view->des_count - destroyedBefore;
   state.counters["level"] = g.largest;
   state.counters["pick_lv"] = game::GameData::Instantce().mining_pick_lv;
+  if (helper_lv > 0) state.counters["helpers_mining"] = miningFrames / n;
+  state.counters["loose_ore"] = static_cast<double>(game::MiningBlock::OresContainer().transform().childCount());
   if (trace) PrintTraces(micros.size());
 }
 
@@ -205,6 +223,8 @@ void FrameWindowOpen(benchmark::State& state) {
   state.counters["alloc_frames"] = static_cast<double>(allocFrames);
   state.counters["paused"] = game::GameData::Instantce().gmaeState == game::GmaeState::Pause;
 }
+void FrameLargestLevel(benchmark::State& state) { RunFrames(state, 0); }
+void FrameLargestLevelHelpers(benchmark::State& state) { RunFrames(state, kBenchHelperLv); }
 
 }  // namespace
 
@@ -212,4 +232,5 @@ void FrameWindowOpen(benchmark::State& state) {
 // and the collision world's buffers to have grown to what mining this level needs).
 BENCHMARK(FrameLargestLevel)->Arg(45)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWindowOpen)->Arg(45)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameLargestLevelHelpers)->Arg(45)->Arg(120)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

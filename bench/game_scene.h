@@ -34,12 +34,14 @@ inline int LargestLevel() {
 }
 
 // Clears the map and builds `level` for a player who has come this far and upgraded: the pick
-// and the weapon at their top rows (with the first pick a late level's blocks barely crack).
-inline void BuildUpgradedLevel(engine::World& world, game::MapView& view, int level) {
+// and the weapon at their top rows (with the first pick a late level's blocks barely crack),
+// and the helpers hired at `helper_lv` (0: none).
+inline void BuildUpgradedLevel(engine::World& world, game::MapView& view, int level, int helper_lv = 0) {
   view.clearMap();
   world.Step(1.f / 60);  // the cleared objects go at the end of the frame
   game::GameData& data = game::GameData::Instantce();
   data.level = level;
+  data.helper_lv = helper_lv;
   if (const game::DataManager* tables = game::DataManager::Instance.Get()) {
     if (tables->miningPickUpgrade && !tables->miningPickUpgrade->miningPickUpgradeDatas.empty())
       data.mining_pick_lv = static_cast<int>(tables->miningPickUpgrade->miningPickUpgradeDatas.size());

@@ -23,6 +23,7 @@
 #include "game/map/level_map.h"
 #include "game/map/portal_controller.h"
 #include "game/mining/collectable_ore.h"
+#include "game/mining/mining_block.h"
 #include "game/progression/task_controller.h"
 #include "game/services/quix_sdk_manager.h"
 #include "game/ui/main_ui_controller.h"
@@ -372,6 +373,22 @@ void MapModel::GetLevelMapDatas(std::function<void(const std::vector<BlockDataAr
     levelMapDatas = std::move(levels);
     if (callback) callback(levelMapDatas);
   });
+}
+
+void MapController::HitEveryBlock(double damage) {
+  engine::GameObject* box = MapModel::Instantce().blockBox.Get();
+  if (!box) return;
+  // Broken blocks leave the box as they are hit: walk a copy, last child first.
+  std::vector<engine::WeakRef<engine::GameObject>> blocks;
+  blocks.reserve(box->transform().childCount());
+  for (engine::Transform* t : box->transform().children()) blocks.emplace_back(&t->gameObject());
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+    engine::GameObject* g = it->Get();
+    MiningBlock* block = g ? g->GetComponent<MiningBlock>() : nullptr;
+    if (!block || !g->activeInHierarchy()) continue;
+    const engine::Vec3 p = g->transform().position();
+    block->GetHit(damage, engine::Vec3(p.x, kHitEveryBlockHeight, p.z), engine::Vec3(0, 0, 1));
+  }
 }
 
 }  // namespace game

@@ -52,6 +52,10 @@ class MapController {
   int GetUnlockBlockCount() const;
   // Opens the portal now (the tutorial's barrel).
   void AtonceLock();
+  // Hits every block of the level once with `damage`, last child of the block box first, at
+  // the block's place 1.1 high, facing forward (the map-clearing button and the developer
+  // panel).
+  void HitEveryBlock(double damage);
 
   // --- drop spawners (drops.h; positions in world units) ---
   // The next boost crate of the rotation, 3 to 5 units from `pos` toward the origin; a magnet
@@ -91,6 +95,8 @@ class MapController {
   static std::string OreId(int index);
   // More loose ore than this under OreBox turns a special pickaxe drop into a magnet.
   static constexpr size_t kMagnetAbovePickups = 100;
+  static constexpr double kClearHit = 9999;             // the clearing hit: breaks any block
+  static constexpr float kHitEveryBlockHeight = 1.1f;  // where HitEveryBlock strikes
   static constexpr float kBurstCollectDelay = 3.f;   // s; a burst's pickups are collected in flight
   static constexpr float kBurstCreditDelay = 0.75f;  // s until a burst credits the wallet
 

@@ -3,7 +3,6 @@
 //   ground and meadow
 //   bridge, brook and upgrade stations
 //   portal
-//   helper stand-ins
 //   light and render settings
 //   black mask
 //   BuildMapScene
@@ -25,8 +24,10 @@
 #include "game/mining/mining_block.h"
 #include "game/mining/mining_templates.h"
 #include "game/mining/terrain.h"
+#include "game/agents/helper_template.h"
 #include "game/player/player_template.h"
 #include "game/ui/widgets/layers.h"
+#include "game/player/upgrade_station.h"
 
 namespace game {
 namespace {
@@ -35,6 +36,8 @@ using engine::GameObject;
 using engine::Primitives;
 using engine::Vec3;
 using namespace map_art;
+
+constexpr int kHelperCount = 2;
 
 GameObject& Child(GameObject& parent, const char* name, Vec3 position = Vec3(0)) {
   GameObject& c = parent.world().CreateObject(name, &parent.transform());
@@ -60,32 +63,6 @@ GameObject& BuildGround(GameObject& map) {
 }
 
 // --- bridge, brook and upgrade stations ----------------------------------------------------------
-
-void Station(GameObject& parent, const char* name, Vec3 at, int kind, const Color& colour, MapView& view) {
-  GameObject& s = Child(parent, name, at);
-  auto& base = Part(s, "Base", Primitives::Cylinder(0.8f, 0.34f, 18), Lit(kStoneDark), Vec3(0, 0.05f, 0));
-  base.castsShadow = true;
-  Part(s, "Ring", Primitives::Cylinder(0.72f, 0.1f, 18), Lit(colour), Vec3(0, 0.25f, 0));
-  Part(s, "Glow", Primitives::Cylinder(0.55f, 0.02f, 18), Clear(Color::RGB(0xfff4c2), 0.6f), Vec3(0, 0.31f, 0));
-  GameObject& item = Child(s, "Item", Vec3(0, 1.05f, 0));
-  item.transform().SetLocalScale(Vec3(1.5f));
-  auto& motion = item.AddComponent<IdleMotion>();
-  motion.degreesPerSecond = 45;
-  if (kind == 0) {  // weapon: a sword
-    Part(item, "Blade", Box(Vec3(0.14f, 0.62f, 0.05f), 0.02f), Glowing(kSilver, 0.25f), Vec3(0, 0.2f, 0));
-    Part(item, "Guard", Box(Vec3(0.4f, 0.08f, 0.1f), 0.02f), Lit(kGold), Vec3(0, -0.14f, 0));
-    Part(item, "Grip", Primitives::Cylinder(0.04f, 0.22f, 8), Lit(kWoodDark), Vec3(0, -0.28f, 0));
-  } else if (kind == 1) {  // mining pick
-    Part(item, "Handle", Primitives::Cylinder(0.04f, 0.7f, 8), Lit(kWoodDark), Vec3(0), Vec3(0, 0, 15));
-    Part(item, "Head", Box(Vec3(0.62f, 0.12f, 0.12f), 0.03f), Glowing(kSilver, 0.2f), Vec3(0.09f, 0.32f, 0),
-         Vec3(0, 0, 15));
-  } else {  // helper: a little hard hat
-    Part(item, "Hat", Primitives::Sphere(0.28f, 14, 8), Lit(kGold), Vec3(0), Vec3(0), Vec3(1, 0.7f, 1));
-    Part(item, "Brim", Primitives::Cylinder(0.36f, 0.05f, 14), Lit(kGold), Vec3(0, -0.08f, 0));
-    Part(item, "Lamp", Primitives::Sphere(0.07f, 8, 6), Glowing(Color::RGB(0xfff6c0), 0.9f), Vec3(0, 0.04f, -0.26f));
-  }
-  view.upgrade_obj_list.push_back(s);
-}
 
 // Bushes with flowers, stones and pines on the bank, so the start reads as a place.
 void Meadow(GameObject& bridge) {
@@ -160,9 +137,18 @@ GameObject& BuildBridge(GameObject& map, MapView& view) {
     for (int i = 0; i < 5; ++i)
       Part(bridge, "Post", Primitives::Cylinder(0.08f, 0.75f, 8), Lit(kWoodDark), Vec3(x, 0.36f, -0.8f + 1.5f * i));
   }
-  Station(bridge, "UpgradeWeapon", Vec3(-3.5f, 0, -0.9f), 0, Color::RGB(0xe2574c), view);
-  Station(bridge, "UpgradeMiniPick", Vec3(3.5f, 0, -0.9f), 1, Color::RGB(0x4a90e2), view);
-  Station(bridge, "UpgradeHelper", Vec3(-3.5f, 0, -3.6f), 2, Color::RGB(0xf5a623), view);
+  // The stations (player/upgrade_station.h) stand beside the bridge and move with it.
+  GameObject& panels = BuildStationPanelLayer(bridge.world(), &view.gameObject());
+  const struct {
+    const char* name;
+    Vec3 at;
+    ElementType type;
+    uint32_t colour;
+  } stations[] = {{"UpgradeWeapon", Vec3(-3.5f, 0, -0.9f), ElementType::Weapon, 0xe2574c},
+                  {"UpgradeMiniPick", Vec3(3.5f, 0, -0.9f), ElementType::MiniPick, 0x4a90e2},
+                  {"UpgradeHelper", Vec3(-3.5f, 0, -3.6f), ElementType::Helper, 0xf5a623}};
+  for (const auto& st : stations)
+    view.upgrade_obj_list.push_back(BuildUpgradeStation(bridge, st.name, st.at, st.type, Color::RGB(st.colour), panels));
   MineCart(bridge);
   Meadow(bridge);
   return bridge;
@@ -211,26 +197,6 @@ GameObject& BuildPortal(GameObject& map) {
   map_bodies::AddTriggerCapsule(portal, Vec3(0, 1.5f, 0), 3.5f, 3.f);
   portal.SetActive(false);  // shown by the build where the grid puts it
   return portal;
-}
-
-// --- helper stand-ins ---------------------------------------------------------
-
-void Miner(GameObject& visuals, const Color& shirt, float size) {
-  visuals.transform().SetLocalScale(Vec3(size));
-  auto& body = Part(visuals, "Body", Primitives::Capsule(0.28f, 0.9f, 12), Lit(shirt), Vec3(0, 0.7f, 0));
-  body.castsShadow = true;
-  for (float x : {-0.13f, 0.13f})
-    Part(visuals, "Leg", Primitives::Capsule(0.1f, 0.42f, 8), Lit(Color::RGB(0x3a4a6b)), Vec3(x, 0.22f, 0));
-  Part(visuals, "Head", Primitives::Sphere(0.24f, 14, 10), Lit(Color::RGB(0xf3cba5)), Vec3(0, 1.33f, 0));
-  Part(visuals, "Helmet", Primitives::Sphere(0.27f, 14, 8), Lit(kGold), Vec3(0, 1.43f, -0.01f), Vec3(0),
-       Vec3(1, 0.72f, 1));
-  Part(visuals, "Brim", Primitives::Cylinder(0.33f, 0.04f, 14), Lit(kGold), Vec3(0, 1.37f, 0.03f));
-  Part(visuals, "Lamp", Primitives::Sphere(0.07f, 8, 6), Glowing(Color::RGB(0xfff6c0), 1.0f), Vec3(0, 1.47f, 0.25f));
-  Part(visuals, "Pack", Box(Vec3(0.4f, 0.5f, 0.22f), 0.05f), Lit(kWoodDark), Vec3(0, 0.85f, -0.3f));
-  Part(visuals, "Handle", Primitives::Cylinder(0.03f, 0.7f, 6), Lit(kWoodDark), Vec3(0.36f, 0.75f, 0.1f),
-       Vec3(20, 0, 0));
-  Part(visuals, "PickHead", Box(Vec3(0.08f, 0.08f, 0.5f), 0.02f), Lit(kSilver), Vec3(0.36f, 1.08f, 0.22f),
-       Vec3(20, 0, 0));
 }
 
 // --- light and render settings -----------------------------------------------------------------------
@@ -295,12 +261,7 @@ void BuildMapScene(engine::World& world, MapView& view) {
   view.player = player;
   if (engine::Transform* eye = player.transform().Find(player_paths::kCamera))
     view.game_camera = eye->gameObject().GetComponent<engine::Camera>();
-  for (int i = 0; i < 2; ++i) {
-    GameObject& helper = world.CreateObject("Helper" + std::to_string(i));
-    Miner(Child(helper, "Visuals"), Color::RGB(0xf08a24), 0.8f);
-    helper.SetActive(false);
-    view.helper_list.push_back(helper);
-  }
+  for (int i = 0; i < kHelperCount; ++i) view.helper_list.push_back(BuildHelperMiner(world, "Helper" + std::to_string(i)));
   BuildLight(world);
   view.blackMask = BuildBlackMask(world, view.gameObject());
 

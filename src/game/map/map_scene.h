@@ -9,8 +9,7 @@
 //                            "Portal" (first child "Visuals": the open look, hidden while closed)
 //   "Player"                 the character, from its template (player_template.h); its rig
 //                            carries the game camera, "CameraRig/Main Camera"
-//   "Helper0", "Helper1"     the helper miners (stand-in looks until the helpers' own land),
-//                            hidden until hired
+//   "Helper0", "Helper1"     the helper miners (agents/helper_template.h), hidden until hired
 //   "Directional Light"      the sun; the world's render settings (sky, fog, ambient)
 //   MapView's "BlackMaskCanvas/blackMask"   the full-screen fade, inactive and opaque
 //

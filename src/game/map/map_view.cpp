@@ -14,6 +14,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/agents/enemy_placer.h"
+#include "game/agents/helper_controller.h"
 #include "game/core/current_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
@@ -32,6 +33,7 @@
 #include "game/player/camera_manager.h"
 #include "game/player/player_character_controller.h"
 #include "game/player/player_controller.h"
+#include "game/player/upgrade_ctrl.h"
 #include "game/progression/guide_controller.h"
 #include "game/services/quix_sdk_manager.h"
 
@@ -375,14 +377,16 @@ void MapView::setHelper() {
     GameObject* helper = helper_list[i].Get();
     if (!helper) continue;
     if (hired && p) helper->transform().SetPosition(p->transform().position() + Vec3(-2.f + 4.f * i, 0, -2.f));
-    // HelperController::Init(player), which shows a hired helper and hides the others,
-    // joins here with the helpers.
+    // Shows a hired helper where helpers work and hides the others.
+    if (HelperController* hc = helper->GetComponent<HelperController>()) hc->Init(p);
   }
 }
 
 void MapView::initUpgradeBox() {
-  // UpgradeCtrl::Init(game_camera) on each of upgrade_obj_list joins here with the
-  // upgrade stations; the stations stand beside the bridge and move with it.
+  // The stations stand beside the bridge and move with it.
+  for (const ObjectRef& ref : upgrade_obj_list)
+    if (GameObject* station = ref.Get())
+      if (UpgradeCtrl* ctrl = station->GetComponent<UpgradeCtrl>()) ctrl->Init(game_camera.Get());
 }
 
 void MapView::setSmoke(const LevelInfo& layout) { SmokePlacer{world(), TransformOf(smokeBox), smoke_obj}.setSmoke(layout); }

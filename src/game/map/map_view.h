@@ -30,8 +30,9 @@
 // of 0.75 units, centred on the level's cells, and rescanned in build step 4, then every
 // 5 s of play (Update) and on demand (RescanPathfinding).
 //
-// Where a placed object's own behaviour is still to come (enemies, magnets, barrels,
-// helpers, upgrade stations, the portal), its placer marks where that call joins.
+// Where a placed object's own behaviour is still to come (enemies, magnets, barrels, the
+// portal), its placer marks where that call joins. Helpers and upgrade stations are set up
+// by setHelper (HelperController::Init) and initUpgradeBox (UpgradeCtrl::Init).
 // Main thread only.
 #pragma once
 

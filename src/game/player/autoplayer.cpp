@@ -196,6 +196,9 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   }
   if (region_ == 0) pathfinder_ = nullptr;
 
+  engine::Vec2 shop(0);
+  if (shopper_.Tick(world, pos, dt, pathfinder_, shop)) return Hold(world, shop);
+
   engine::GameObject* target = target_.Get();
   const bool live = target && (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())
                                               : LiveOre(target->GetComponent<CollectableOre>()));

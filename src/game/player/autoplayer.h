@@ -8,7 +8,9 @@
 // A* path over that grid, so it goes round walls and blocks instead of into them. At a block
 // it leans into it so that the miner swings at it; a block that takes no damage for a while,
 // or a target it cannot get closer to, is skipped for some seconds. Without a pathfinding
-// grid (bare test worlds) it walks straight and sidesteps when held up.
+// grid (bare test worlds) it walks straight and sidesteps when held up. When the wallet can
+// pay a station's next level, it goes and stands in that station's circle first
+// (autoplayer_upgrade.h).
 //
 // Main thread only; one per world. Deterministic for a deterministic world.
 #pragma once
@@ -20,6 +22,7 @@
 #include "engine/object.h"
 #include "engine/pathfinding.h"
 #include "game/player/autoplayer_buttons.h"
+#include "game/player/autoplayer_upgrade.h"
 
 namespace engine {
 class Collider;
@@ -80,6 +83,7 @@ class Autoplayer {
   double lastHp_ = -1;      // the target block's hit points when last seen dropping
   engine::Vec2 held_{0};
   AutoplayerButtons buttons_;  // windows first: while one is open the bot only presses
+  UpgradeShopper shopper_;  // the upgrade stations come before the next block
 };
 
 }  // namespace game

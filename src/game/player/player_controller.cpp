@@ -4,6 +4,8 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "game/agents/helper_controller.h"
+#include "game/core/data_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/core/view_lookup.h"
@@ -14,6 +16,7 @@
 #include "game/progression/guide_controller.h"
 #include "game/progression/task_controller.h"
 #include "game/ui/sound_manager.h"
+#include "game/services/quix_sdk_manager.h"
 
 namespace game {
 
@@ -27,6 +30,19 @@ int SkinIndex(const std::string& id, int first, const char* field) {
     return -1;
   }
   return n - first;
+}
+
+void SendEvent(const std::string& id) { QuixSDKManager::Instance()->UmCustomeEvent(id); }
+
+// Row `row` of a level table, clamped to it (logged), or null for an empty table.
+template <class Row>
+const Row* TableRow(const std::vector<Row>* rows, int row, const char* table) {
+  if (!rows || rows->empty()) return nullptr;
+  const int last = static_cast<int>(rows->size()) - 1;
+  if (row < 0 || row > last)
+    engine::LogWarning(std::string("[PlayerController] ") + table + " has no row " + std::to_string(row) +
+                       "; its nearest row is used");
+  return &(*rows)[static_cast<size_t>(row < 0 ? 0 : row > last ? last : row)];
 }
 }  // namespace
 
@@ -60,6 +76,60 @@ int PlayerController::getHelperIndex(int lv) const {
   if (lv < 30) return 3;
   if (lv < 50) return 4;
   return 5;
+}
+
+bool PlayerController::InCustomList(int level) const {
+  for (int l : custom_list)
+    if (l == level) return true;
+  return false;
+}
+
+void PlayerController::UpdateWeapon() {
+  const GameData& data = GameData::Instantce();
+  if (InCustomList(data.level)) SendEvent("upgrade_Weapon_" + std::to_string(data.level));
+  if (data.weapon_lv <= kLevelEventCap) SendEvent("WeaponLevel_" + std::to_string(data.weapon_lv));
+  const DataManager* dm = DataManager::Instance.Get();
+  const auto* rows = dm && dm->weaponUpgrade ? &dm->weaponUpgrade->weaponUpgradeDatas : nullptr;
+  if (const WeaponUpgradeData* row = TableRow(rows, data.weapon_lv - 1, "the weapon table"))
+    if (PlayerCharacterController* c = character()) c->WeaponUpgrade(*row);
+  TaskController::Instantce().SaveTaskCount(TaskType::UpWeapon, 1, SkillTask::All, "");
+}
+
+void PlayerController::UpdateMiniPick() {
+  const GameData& data = GameData::Instantce();
+  if (data.level == 1 && data.mining_pick_lv == 2) SendEvent("guide_level1_MiningPick2");
+  if (data.level == 1 && data.mining_pick_lv == 4) SendEvent("guide_level1_MiningPick4");
+  if (InCustomList(data.level)) SendEvent("upgrade_MiningPick_" + std::to_string(data.level));
+  if (data.mining_pick_lv <= kLevelEventCap) SendEvent("MiningPick_" + std::to_string(data.mining_pick_lv));
+  const DataManager* dm = DataManager::Instance.Get();
+  const auto* rows = dm && dm->miningPickUpgrade ? &dm->miningPickUpgrade->miningPickUpgradeDatas : nullptr;
+  if (const MiningPickUpgradeData* row = TableRow(rows, data.mining_pick_lv - 1, "the pick table"))
+    if (PlayerCharacterController* c = character()) c->MiningPickUpgrade(*row);
+  TaskController::Instantce().SaveTaskCount(TaskType::UpMiningPick, 1, SkillTask::All, "");
+}
+
+void PlayerController::UpdateHelper() {
+  const GameData& data = GameData::Instantce();
+  if (InCustomList(data.level)) SendEvent("upgrade_Helper_" + std::to_string(data.level));
+  if (data.helper_lv <= kLevelEventCap) SendEvent("Helper_" + std::to_string(data.helper_lv));
+  engine::GameObject* p = player();
+  if (data.helper_lv == 1) {
+    for (const auto& ref : Helper_list) {
+      engine::GameObject* h = ref.Get();
+      if (!h) continue;
+      h->SetActive(true);
+      if (p) h->transform().SetPosition(p->transform().position() + engine::Vec3(kHireOffset, 0, 0));
+      if (HelperController* hc = h->GetComponent<HelperController>()) hc->Init(p);
+    }
+  } else {
+    const DataManager* dm = DataManager::Instance.Get();
+    const auto* rows = dm && dm->helperUpgrade ? &dm->helperUpgrade->upgradeDatas : nullptr;
+    if (const HelperUpgradeData* row = TableRow(rows, data.helper_lv, "the helper table"))
+      for (const auto& ref : Helper_list)
+        if (engine::GameObject* h = ref.Get())
+          if (HelperController* hc = h->GetComponent<HelperController>()) hc->Upgrade(*row);
+  }
+  TaskController::Instantce().SaveTaskCount(TaskType::UpHelper, 1, SkillTask::All, "");
 }
 
 void PlayerController::PlayerRecoverHp() {

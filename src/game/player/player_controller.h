@@ -62,6 +62,17 @@ class PlayerController {
   int getMiniPickIndex(int lv) const;
   int getHelperIndex(int lv) const;
 
+  // Apply a level that was just raised at its station: analytics, the new table row on the
+  // character (or the helpers), task progress. A level past the table uses its last row.
+  // The first helper level hires the helpers: shown 2 units along x from the character.
+  void UpdateHelper();
+  void UpdateWeapon();
+  void UpdateMiniPick();
+  // Game levels on which the upgrade_* analytics events are sent.
+  std::vector<int> custom_list{2, 3, 4, 5, 6};
+  // Equipment levels up to this send their own level event ("WeaponLevel_N" ...).
+  static constexpr int kLevelEventCap = 20;
+
   // Pass-throughs to the character (nothing without one).
   void PlayerRecoverHp();
   void visualsRotate(const engine::Vec3& center_pos, std::function<void()> over_call);
@@ -79,6 +90,9 @@ class PlayerController {
   PlayerView* playerView() const { return view.Get(); }
 
  private:
+  // Where a hired helper appears: this far along world x from the character.
+  static constexpr float kHireOffset = 2.f;
+  bool InCustomList(int level) const;
   engine::WeakRef<engine::GameObject> player_;
 };
 

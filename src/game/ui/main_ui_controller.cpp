@@ -24,7 +24,7 @@
 #include "game/core/tables/table_records.h"
 #include "game/core/util.h"
 #include "game/core/view_lookup.h"
-#include "game/map/map_model.h"
+#include "game/map/map_controller.h"
 #include "game/mining/mining_block.h"
 #include "game/player/player_controller.h"
 #include "game/progression/skin_controller.h"
@@ -54,8 +54,6 @@ constexpr float kPortalThreshold = 0.7f;
 // Sibling positions of the wallet box.
 constexpr int kFrontRule = 3;     // entries at 3 or later come to the front when they change
 constexpr int kBehindIndex = 15;  // where empty entries go
-constexpr double kClearHit = 9999;
-constexpr float kClearBlockHeight = 1.1f;
 constexpr float kMagnetDelay = 1;
 constexpr int kClearEventsUpTo = 10;
 constexpr int kPlayerSkins[] = {1001, 1010};
@@ -354,17 +352,7 @@ void MainUiView::ScreenBlockClearClick() {
 }
 
 void MainUiView::OnScreenCleared() {
-  if (engine::GameObject* box = MapModel::Instantce().blockBox.Get()) {
-    // Last child first: a destroyed block leaves the container, the earlier ones stay put.
-    for (size_t i = box->transform().childCount(); i-- > 0;) {
-      engine::Transform* child = box->transform().GetChild(i);
-      if (!child) continue;
-      auto* block = child->gameObject().GetComponent<MiningBlock>();
-      if (!block) continue;
-      const engine::Vec3 pos = child->position();
-      block->GetHit(kClearHit, {pos.x, kClearBlockHeight, pos.z}, {0, 0, 1});
-    }
-  }
+  MapController::Instantce().HitEveryBlock(MapController::kClearHit);
   Util::Instantce().DelayTime(kMagnetDelay,
                               [] { PlayerController::Instantce().ReceiveSpecialPickaxe(SpecialEffectType::Magnet); });
   ++us_screen_clear_count;

@@ -24,8 +24,6 @@ namespace {
 
 namespace w = widgets;
 
-constexpr double kClearHit = 9999;
-constexpr float kClearHitHeight = 1.1f;
 constexpr int kOreGift = 300;
 constexpr float kTipHeight = 300;
 
@@ -70,18 +68,7 @@ void WinGoldFinger::jumpLevelClick() {
 }
 
 void WinGoldFinger::clearMapClick() {
-  if (engine::GameObject* box = MapModel::Instantce().blockBox.Get()) {
-    // Broken blocks leave the box as they are hit: walk a copy, last child first.
-    std::vector<engine::WeakRef<engine::GameObject>> blocks;
-    for (engine::Transform* t : box->transform().children()) blocks.emplace_back(&t->gameObject());
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-      engine::GameObject* g = it->Get();
-      MiningBlock* block = g ? g->GetComponent<MiningBlock>() : nullptr;
-      if (!block || !g->activeInHierarchy()) continue;
-      const engine::Vec3 p = g->transform().position();
-      block->GetHit(kClearHit, engine::Vec3(p.x, kClearHitHeight, p.z), engine::Vec3(0, 0, 1));
-    }
-  }
+  MapController::Instantce().HitEveryBlock(MapController::kClearHit);
   PlayerController::Instantce().ShowTipFly("清理成功", kTipHeight);
   onHide();
 }
