@@ -278,7 +278,7 @@ void DrawBare(benchmark::State& state, WindowHost& host, const std::vector<Mat4>
   auto mesh = Primitives::Box();
 
   std::string error;
-  GLuint program = gl::BuildProgram("bare", gl::kMeshVertex, gl::kMeshFragment, &error);
+  GLuint program = gl::BuildProgram("bare", gl::kMeshPlainVertex, gl::kMeshPlainFragment, &error);
   if (!program) {
     state.SkipWithError(error.c_str());
     return;
