@@ -51,6 +51,7 @@ TEST(MeshPrimitives, EveryShapeIsWellFormed) {
       {"capsule", Primitives::Capsule(0.5f, 3, 12), {1, 3, 1}, true},
       {"plane", Primitives::Plane({4, 2}, 3), {4, 0, 2}, false},
       {"rock", Primitives::Rock(7, 0.5f), {0, 0, 0}, true},
+      {"coarserock", Primitives::CoarseRock(7, 0.5f), {0, 0, 0}, true},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
@@ -99,6 +100,22 @@ TEST(MeshPrimitives, CacheSharesEqualShapes) {
   Primitives::Sphere(0.25f, 9, 5);
   Primitives::Sphere(0.25f, 9, 5);
   EXPECT_EQ(Primitives::CachedCount(), before + 1);
+}
+
+// The far stand-in of a rock keeps its outline: a quarter of the facets on the same corners.
+TEST(MeshPrimitives, CoarseRockIsTheRockOnItsOuterCorners) {
+  for (uint32_t seed : {3u, 101u}) {
+    SCOPED_TRACE(seed);
+    auto fine = Primitives::Rock(seed, 0.5f, 0.22f), coarse = Primitives::CoarseRock(seed, 0.5f, 0.22f);
+    EXPECT_EQ(coarse->indexCount(), 20u * 3);
+    EXPECT_EQ(fine->indexCount(), 80u * 3);
+    for (const Vec3& p : coarse->positions()) {
+      bool shared = false;
+      for (const Vec3& q : fine->positions()) shared = shared || glm::length(p - q) < 1e-5f;
+      ASSERT_TRUE(shared) << p.x << " " << p.y << " " << p.z;
+    }
+  }
+  EXPECT_NE(Primitives::CoarseRock(3)->positions(), Primitives::CoarseRock(4)->positions());
 }
 
 TEST(MeshPrimitives, BadDataGivesAnEmptyMeshAndNamesIt) {

@@ -102,6 +102,8 @@ struct Primitives {
   static std::shared_ptr<const Mesh> Plane(const Vec2& size = Vec2(1, 1), int subdivisions = 1);
   // A faceted low-poly boulder about `radius` in size; the same seed gives the same rock.
   static std::shared_ptr<const Mesh> Rock(uint32_t seed, float radius = 0.5f, float roughness = 0.25f);
+  // The same boulder with a quarter of the facets (20): its outer corners are Rock's.
+  static std::shared_ptr<const Mesh> CoarseRock(uint32_t seed, float radius = 0.5f, float roughness = 0.25f);
 
   // Number of distinct meshes in the cache (for tests).
   static size_t CachedCount();
