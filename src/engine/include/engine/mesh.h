@@ -82,6 +82,13 @@ class Mesh {
   uint64_t serial_ = 0;
 };
 
+// The triangles of a faceted mesh (each triangle's three normals equal) on shared corners, for
+// drawing with each face's shade taken from its triangle's last vertex (flat interpolation):
+// one vertex per corner position where it can serve, another only where two faces would both
+// need it last. Same triangles in the same winding, uvs left empty. Empty data when some
+// triangle is not flat, or the mesh is empty.
+MeshData SharedCornerFacets(const Mesh& mesh);
+
 // Procedural shapes, centred on the origin unless noted. The same arguments return the same
 // Mesh object. Sizes are world units; segment counts are clamped to sensible minimums.
 struct Primitives {

@@ -99,6 +99,30 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The plain program for faceted meshes on shared corners: each face's shade comes from its
+// triangle's last vertex, the fog still from every corner.
+const char* const kMeshFacetVertex = ORERUSH_MESH_LIGHT ORERUSH_FOG_VALUES R"(
+uniform vec3 uEmissive;
+flat out vec4 vColor;  // lit, emissive added
+out float vFog;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec4 base = uColor * iTint;
+  vColor = vec4(base.rgb * Light(model) + uEmissive, base.a);
+  vFog = (uFlags & 4) == 0 ? clamp((distance(world.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z : 0.0;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFacetFragment = R"(
+flat in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a); }
+)";
+
 const char* const kMeshFragment = R"(
 in vec4 vColor;
 in vec3 vEye;

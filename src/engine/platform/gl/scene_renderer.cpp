@@ -60,7 +60,8 @@ void SetFog(GLint cameraPos, GLint fogColor, GLint fog, const Vec3& eye, const R
 bool SceneRenderer::Init(std::string* error) {
   meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment, error);
   plainProgram_ = meshProgram_ ? BuildProgram("mesh_plain", kMeshPlainVertex, kMeshPlainFragment, error) : 0;
-  outlineProgram_ = plainProgram_ ? BuildProgram("outline", kOutlineVertex, kFlatFragment, error) : 0;
+  facetProgram_ = plainProgram_ ? BuildProgram("mesh_facet", kMeshFacetVertex, kMeshFacetFragment, error) : 0;
+  outlineProgram_ = facetProgram_ ? BuildProgram("outline", kOutlineVertex, kFlatFragment, error) : 0;
   shadowProgram_ = outlineProgram_ ? BuildProgram("shadow", kShadowVertex, kShadowFragment, error) : 0;
   particleProgram_ = shadowProgram_ ? BuildProgram("particle", kParticleVertex, kParticleFragment, error) : 0;
   if (!particleProgram_) return false;
@@ -73,6 +74,7 @@ bool SceneRenderer::Init(std::string* error) {
   };
   meshU_ = meshUniforms(meshProgram_);
   plainU_ = meshUniforms(plainProgram_);
+  facetU_ = meshUniforms(facetProgram_);
   GLuint o = outlineProgram_;
   outlineU_ = {u(o, "uViewProj"), u(o, "uViewport"), u(o, "uWidth"), u(o, "uColor")};
   GLuint s = shadowProgram_;
@@ -130,7 +132,7 @@ bool SceneRenderer::Init(std::string* error) {
 void SceneRenderer::Shutdown() {
   meshes_.Clear();
   textures_.Clear();
-  for (GLuint* p : {&meshProgram_, &plainProgram_, &outlineProgram_, &shadowProgram_, &particleProgram_})
+  for (GLuint* p : {&meshProgram_, &plainProgram_, &facetProgram_, &outlineProgram_, &shadowProgram_, &particleProgram_})
     if (*p) glDeleteProgram(std::exchange(*p, 0));
   for (GLuint* b : {&instanceBuffer_, &shadowBuffer_, &particleBuffer_, &quadBuffer_, &quadIndices_, &outlineVbo_,
                     &outlineIbo_})
@@ -377,7 +379,8 @@ void SceneRenderer::SetFrameUniforms(RenderRegistry& registry, const Camera& cam
     intensity = l.intensity;
   }
 
-  for (auto [program, mu] : {std::pair{meshProgram_, &meshU_}, std::pair{plainProgram_, &plainU_}}) {
+  for (auto [program, mu] :
+       {std::pair{meshProgram_, &meshU_}, std::pair{plainProgram_, &plainU_}, std::pair{facetProgram_, &facetU_}}) {
     glUseProgram(program);
     glUniformMatrix4fv(mu->viewProj, 1, GL_FALSE, &vp[0][0]);
     glUniform3f(mu->toLight, toLight.x, toLight.y, toLight.z);
@@ -413,12 +416,13 @@ void SceneRenderer::DrawBatches(RenderRegistry& registry, bool transparent, Rend
     const Material& mat = batch.material;
     if (mat.transparent() != transparent) continue;
     const auto& bucket = buckets_[static_cast<size_t>(b)];
-    const bool plain = !mat.texture && bucketRadius_[static_cast<size_t>(b)] < kPlainBelowRadius;
-    const GLuint program = plain ? plainProgram_ : meshProgram_;
-    const MeshUniforms& mu = plain ? plainU_ : meshU_;
-    if (program != current) glUseProgram(current = program);
     const GpuMesh& gm = meshes_.Get(b % 2 ? batch.mesh->coarser().mesh : batch.mesh);
-    glBindVertexArray(gm.vao);
+    const bool plain = !mat.texture && bucketRadius_[static_cast<size_t>(b)] < kPlainBelowRadius;
+    const bool facets = plain && gm.facetVao;
+    const GLuint program = facets ? facetProgram_ : plain ? plainProgram_ : meshProgram_;
+    const MeshUniforms& mu = facets ? facetU_ : plain ? plainU_ : meshU_;
+    if (program != current) glUseProgram(current = program);
+    glBindVertexArray(facets ? gm.facetVao : gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     SetInstancePointers(bucketOffset_[static_cast<size_t>(b)] * sizeof(InstanceData));
 

@@ -86,8 +86,10 @@ class SceneRenderer {
   // A batch's mesh program: the plain one where it is untextured and every instance is small
   // enough for fog per vertex.
   static constexpr float kPlainBelowRadius = 4.f;  // world units, half the bounds' diagonal
-  GLuint meshProgram_ = 0, plainProgram_ = 0, outlineProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
-  MeshUniforms meshU_{}, plainU_{};  // uniform locations of each program
+  // (Its faceted meshes draw on shared corners, with the facet program.)
+  GLuint meshProgram_ = 0, plainProgram_ = 0, facetProgram_ = 0, outlineProgram_ = 0, shadowProgram_ = 0,
+         particleProgram_ = 0;
+  MeshUniforms meshU_{}, plainU_{}, facetU_{};  // uniform locations of each program
   OutlineUniforms outlineU_{};
   ShadowUniforms shadowU_{};
   ParticleUniforms particleU_{};
