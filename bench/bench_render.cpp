@@ -3,13 +3,16 @@
 //   GameScene/L  the real game scene on level L (1 and the largest) at the window's size,
 //                the autoplayer mining: each frame is the bot's tick, the world step, the UI
 //                draw list and WindowHost::Render with the window's default settings
-//                (targets: level 1 >= 60 fps, the largest >= 30 fps on software GL)
+//                (targets: level 1 >= 60 fps, the largest >= 30 fps on software GL); on
+//                desktop GL it also counts each frame's vertex shader runs, primitives and
+//                fragment shader runs (vsRuns, prims, fsRuns), which the machine's load
+//                does not move
 //   GameBare/L   as many unit cubes as level L has blocks, at the blocks' places and seen by
 //                the game's camera, in one glDrawElementsInstanced, present
 //   Renderer/N   N MeshRenderer blocks in a World, drawn by WindowHost::Render (registry walk,
 //                frustum culling, bucketing, instance upload, offscreen frame, blit, present)
 //   Bare/N       the same N cube matrices in one static instance buffer: one VAO, one
-//                glDrawElementsInstanced with the same shader program, present
+//                glDrawElementsInstanced with the plain mesh program the blocks use, present
 //
 // Every frame waits with glFinish, so the figures are whole frames. Run under a virtual
 // display with software GL:  Xvfb :9 & DISPLAY=:9 LIBGL_ALWAYS_SOFTWARE=1 ./bench_render
@@ -227,15 +230,45 @@ Game& GameOf(int level) {
   return *game;
 }
 
+// The driver's own count of the work in a frame (vertex shader runs, primitives, fragment
+// shader runs), where it can say: unlike the times, these do not move with the machine's load.
+struct PipelineCounts {
+  static constexpr GLenum kKinds[3] = {GL_VERTEX_SHADER_INVOCATIONS_ARB, GL_CLIPPING_INPUT_PRIMITIVES_ARB,
+                                       GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
+  bool on = epoxy_is_desktop_gl() && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+  GLuint queries[3] = {};
+  double sums[3] = {};
+  PipelineCounts() {
+    if (on) glGenQueries(3, queries);
+  }
+  ~PipelineCounts() {
+    if (on) glDeleteQueries(3, queries);
+  }
+  void Begin() {
+    for (int i = 0; on && i < 3; ++i) glBeginQuery(kKinds[i], queries[i]);
+  }
+  void End() {
+    for (int i = 0; on && i < 3; ++i) glEndQuery(kKinds[i]);
+    for (int i = 0; on && i < 3; ++i) {
+      GLuint64 v = 0;
+      glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &v);
+      sums[i] += double(v);
+    }
+  }
+};
+
 void BM_GameScene(benchmark::State& state) {
   WindowHost& host = Host(true);
   Game& g = GameOf(static_cast<int>(state.range(0)));
   g.Frame(host);  // uploads meshes and sizes buffers
   glFinish();
   RenderStats sum;
+  PipelineCounts counts;
   const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
+    counts.Begin();
     g.Frame(host);
+    counts.End();
     glFinish();
     const RenderStats& st = host.statsLastFrame();
     sum.drawCalls += st.drawCalls;
@@ -254,6 +287,11 @@ void BM_GameScene(benchmark::State& state) {
   state.counters["triangles"] = double(sum.trianglesDrawn) / n;
   state.counters["outlines"] = double(sum.outlinesDrawn) / n;
   state.counters["coarser"] = double(sum.instancesCoarser) / n;
+  if (counts.on) {
+    state.counters["vsRuns"] = counts.sums[0] / n;
+    state.counters["prims"] = counts.sums[1] / n;
+    state.counters["fsRuns"] = counts.sums[2] / n;
+  }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -278,7 +316,7 @@ void DrawBare(benchmark::State& state, WindowHost& host, const std::vector<Mat4>
   auto mesh = Primitives::Box();
 
   std::string error;
-  GLuint program = gl::BuildProgram("bare", gl::kMeshVertex, gl::kMeshFragment, &error);
+  GLuint program = gl::BuildProgram("bare", gl::kMeshPlainVertex, gl::kMeshPlainFragment, &error);
   if (!program) {
     state.SkipWithError(error.c_str());
     return;

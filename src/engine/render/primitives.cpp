@@ -210,9 +210,10 @@ MeshData BuildPlane(const Vec2& size, int n) {
   return std::move(b.d);
 }
 
-// An icosphere subdivided once, each corner pushed in or out by a seeded amount, then
-// flat-shaded per facet.
-MeshData BuildRock(uint32_t seed, float radius, float roughness) {
+// An icosphere subdivided once (or not at all, for the coarse stand-in), each corner pushed
+// in or out by a seeded amount, then flat-shaded per facet. The twelve outer corners come
+// first and draw the first numbers, so both versions of a seed share them.
+MeshData BuildRock(uint32_t seed, float radius, float roughness, bool subdivide) {
   const float t = (1.f + std::sqrt(5.f)) * 0.5f;
   std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
                          {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
@@ -229,7 +230,9 @@ MeshData BuildRock(uint32_t seed, float radius, float roughness) {
     return mids[key] = static_cast<uint32_t>(v.size() - 1);
   };
   std::vector<std::array<uint32_t, 3>> sub;
+  if (!subdivide) sub = f;
   for (auto& tri : f) {
+    if (!subdivide) break;
     uint32_t ab = mid(tri[0], tri[1]), bc = mid(tri[1], tri[2]), ca = mid(tri[2], tri[0]);
     sub.push_back({tri[0], ab, ca});
     sub.push_back({tri[1], bc, ab});
@@ -328,7 +331,13 @@ std::shared_ptr<const Mesh> Primitives::Plane(const Vec2& size, int subdivisions
 }
 
 std::shared_ptr<const Mesh> Primitives::Rock(uint32_t seed, float radius, float roughness) {
-  return Cached(Key("rock", {radius, roughness}) + ":" + std::to_string(seed), [&] { return BuildRock(seed, radius, roughness); });
+  return Cached(Key("rock", {radius, roughness}) + ":" + std::to_string(seed),
+                [&] { return BuildRock(seed, radius, roughness, true); });
+}
+
+std::shared_ptr<const Mesh> Primitives::CoarseRock(uint32_t seed, float radius, float roughness) {
+  return Cached(Key("coarserock", {radius, roughness}) + ":" + std::to_string(seed),
+                [&] { return BuildRock(seed, radius, roughness, false); });
 }
 
 size_t Primitives::CachedCount() { return Cache().size(); }

@@ -51,6 +51,7 @@ TEST(MeshPrimitives, EveryShapeIsWellFormed) {
       {"capsule", Primitives::Capsule(0.5f, 3, 12), {1, 3, 1}, true},
       {"plane", Primitives::Plane({4, 2}, 3), {4, 0, 2}, false},
       {"rock", Primitives::Rock(7, 0.5f), {0, 0, 0}, true},
+      {"coarserock", Primitives::CoarseRock(7, 0.5f), {0, 0, 0}, true},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
@@ -99,6 +100,61 @@ TEST(MeshPrimitives, CacheSharesEqualShapes) {
   Primitives::Sphere(0.25f, 9, 5);
   Primitives::Sphere(0.25f, 9, 5);
   EXPECT_EQ(Primitives::CachedCount(), before + 1);
+}
+
+// The far stand-in of a rock keeps its outline: a quarter of the facets on the same corners.
+TEST(MeshPrimitives, CoarseRockIsTheRockOnItsOuterCorners) {
+  for (uint32_t seed : {3u, 101u}) {
+    SCOPED_TRACE(seed);
+    auto fine = Primitives::Rock(seed, 0.5f, 0.22f), coarse = Primitives::CoarseRock(seed, 0.5f, 0.22f);
+    EXPECT_EQ(coarse->indexCount(), 20u * 3);
+    EXPECT_EQ(fine->indexCount(), 80u * 3);
+    for (const Vec3& p : coarse->positions()) {
+      bool shared = false;
+      for (const Vec3& q : fine->positions()) shared = shared || glm::length(p - q) < 1e-5f;
+      ASSERT_TRUE(shared) << p.x << " " << p.y << " " << p.z;
+    }
+  }
+  EXPECT_NE(Primitives::CoarseRock(3)->positions(), Primitives::CoarseRock(4)->positions());
+}
+
+// Drawn with each face's shade from its triangle's last vertex, the shared-corner version must
+// be the same triangles, wound the same way, with the face's normal last and fewer vertices.
+TEST(MeshPrimitives, SharedCornerFacetsKeepEveryFaceWithItsNormalLast) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<const Mesh> mesh;
+    size_t mostVertices;
+  };
+  const Case cases[] = {
+      {"box", Primitives::Box(), 8 + 2},        // six faces on eight corners
+      {"bevelbox", Primitives::BevelBox(), 32},  // 26 faces on 24 corners (96 vertices apart)
+      {"rock", Primitives::Rock(5), 100},         // 80 facets on 42 corners (240 apart)
+      {"coarserock", Primitives::CoarseRock(5), 26},  // 20 facets on 12 corners (60 apart)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mesh& m = *c.mesh;
+    const MeshData f = SharedCornerFacets(m);
+    ASSERT_EQ(f.indices.size(), m.indexCount());
+    EXPECT_LE(f.positions.size(), c.mostVertices) << "of " << m.vertexCount();
+    ASSERT_EQ(f.normals.size(), f.positions.size());
+    for (size_t t = 0; t < m.indexCount(); t += 3) {
+      const Vec3 a = m.positions()[m.indices()[t]], b = m.positions()[m.indices()[t + 1]],
+                 e = m.positions()[m.indices()[t + 2]];
+      const Vec3 fa = f.positions[f.indices[t]], fb = f.positions[f.indices[t + 1]],
+                 fe = f.positions[f.indices[t + 2]];
+      // The same corners in the same cyclic order (one of the three rotations).
+      auto near = [](const Vec3& p, const Vec3& q) { return glm::length(p - q) < 1e-5f; };
+      const bool sameCycle = (near(fa, a) && near(fb, b) && near(fe, e)) ||
+                             (near(fa, b) && near(fb, e) && near(fe, a)) ||
+                             (near(fa, e) && near(fb, a) && near(fe, b));
+      ASSERT_TRUE(sameCycle) << "triangle " << t / 3;
+      ASSERT_LT(glm::length(f.normals[f.indices[t + 2]] - m.normals()[m.indices()[t]]), 1e-3f) << "triangle " << t / 3;
+    }
+  }
+  // Smooth shapes have no faces to share corners for.
+  EXPECT_TRUE(SharedCornerFacets(*Primitives::Sphere(0.5f, 8, 6)).indices.empty());
 }
 
 TEST(MeshPrimitives, BadDataGivesAnEmptyMeshAndNamesIt) {

@@ -82,6 +82,13 @@ class Mesh {
   uint64_t serial_ = 0;
 };
 
+// The triangles of a faceted mesh (each triangle's three normals equal) on shared corners, for
+// drawing with each face's shade taken from its triangle's last vertex (flat interpolation):
+// one vertex per corner position where it can serve, another only where two faces would both
+// need it last. Same triangles in the same winding, uvs left empty. Empty data when some
+// triangle is not flat, or the mesh is empty.
+MeshData SharedCornerFacets(const Mesh& mesh);
+
 // Procedural shapes, centred on the origin unless noted. The same arguments return the same
 // Mesh object. Sizes are world units; segment counts are clamped to sensible minimums.
 struct Primitives {
@@ -102,6 +109,8 @@ struct Primitives {
   static std::shared_ptr<const Mesh> Plane(const Vec2& size = Vec2(1, 1), int subdivisions = 1);
   // A faceted low-poly boulder about `radius` in size; the same seed gives the same rock.
   static std::shared_ptr<const Mesh> Rock(uint32_t seed, float radius = 0.5f, float roughness = 0.25f);
+  // The same boulder with a quarter of the facets (20): its outer corners are Rock's.
+  static std::shared_ptr<const Mesh> CoarseRock(uint32_t seed, float radius = 0.5f, float roughness = 0.25f);
 
   // Number of distinct meshes in the cache (for tests).
   static size_t CachedCount();

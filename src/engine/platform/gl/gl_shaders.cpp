@@ -21,52 +21,106 @@ const char* ShaderHeader() {
   "  return clamp((distance(world, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;\n" \
   "}\n"
 
+#define ORERUSH_FOG_VALUES                                                \
+  "uniform vec3 uFogColor;\n"                                            \
+  "uniform vec3 uFog;  // start, 1 / (end - start), enabled 0|1\n"
+
 // Lighting is worked out per vertex: the meshes are low-poly with flat faces, where
 // per-vertex light is the same as per-pixel, and on a CPU rasterizer the fragment work is
-// most of the frame. Fog stays per pixel (a distance across a large ground or water quad is
-// not linear), from the interpolated offset to the eye.
-const char* const kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
+// most of the frame.
+#define ORERUSH_MESH_LIGHT                                                                     \
+  "layout(location = 0) in vec3 aPosition;\n"                                                 \
+  "layout(location = 1) in vec3 aNormal;\n"                                                   \
+  "layout(location = 4) in vec4 iModel0;\n"                                                   \
+  "layout(location = 5) in vec4 iModel1;\n"                                                   \
+  "layout(location = 6) in vec4 iModel2;\n"                                                   \
+  "layout(location = 7) in vec4 iModel3;\n"                                                   \
+  "layout(location = 8) in vec4 iTint;\n"                                                     \
+  "uniform mat4 uViewProj;\n"                                                                 \
+  "uniform int uFlags;\n"                                                                     \
+  "uniform vec3 uToLight;\n"                                                                  \
+  "uniform vec3 uLightColor;\n"                                                               \
+  "uniform vec3 uAmbientSky;\n"                                                               \
+  "uniform vec3 uAmbientGround;\n"                                                            \
+  "uniform vec3 uCameraPos;\n"                                                                \
+  "uniform vec4 uColor;\n"                                                                    \
+  "vec3 Light(mat4 model) {\n"                                                                \
+  "  if ((uFlags & 1) != 0) return vec3(1.0);\n"                                              \
+  "  // Inverse-transpose of rotation * scale without an inverse: divide by the squared scales.\n" \
+  "  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));\n" \
+  "  vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));\n"                    \
+  "  float ndl = dot(n, uToLight);\n"                                                         \
+  "  // Mostly lambert, with a wrapped term so faces turned away keep some shape.\n"          \
+  "  float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);\n"                                        \
+  "  float diffuse = max(ndl, 0.0) * 0.8 + wrap * wrap * 0.2;\n"                              \
+  "  return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;\n"     \
+  "}\n"
+
+// The general mesh program: fog per pixel (a distance across a large ground or water quad is
+// not linear), from the interpolated offset to the eye, and textures.
+const char* const kMeshVertex = ORERUSH_MESH_LIGHT R"(
 layout(location = 2) in vec2 aUv;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iTint;
-uniform mat4 uViewProj;
-uniform int uFlags;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPos;
-uniform vec4 uColor;
 out vec4 vColor;  // material colour * tint, lit (rgb) ; the texture multiplies it per pixel
 out vec3 vEye;    // from the eye to the vertex
 out vec2 vUv;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vec3 light = vec3(1.0);
-  if ((uFlags & 1) == 0) {
-    // Inverse-transpose of rotation * scale without an inverse: divide by the squared scales.
-    vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-    vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
-    float ndl = dot(n, uToLight);
-    // Mostly lambert, with a wrapped term so faces turned away keep some shape.
-    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
-    float diffuse = max(ndl, 0.0) * 0.8 + wrap * wrap * 0.2;
-    light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
-  }
   // Colour, tint and light are constant or linear across a triangle, so their product can be
   // taken here: fewer values to interpolate and multiply for every pixel.
   vec4 base = uColor * iTint;
-  vColor = vec4(base.rgb * light, base.a);
+  vColor = vec4(base.rgb * Light(model), base.a);
   vEye = world.xyz - uCameraPos;
   vUv = aUv;
   gl_Position = uViewProj * world;
 }
+)";
+
+// Small untextured meshes (blocks, props, characters): across a few units the distance to
+// the eye is linear enough that the fog can be taken per vertex too, which leaves the pixel
+// one interpolated colour to write. On a CPU rasterizer that is most of the frame's saving.
+const char* const kMeshPlainVertex = ORERUSH_MESH_LIGHT ORERUSH_FOG_VALUES R"(
+uniform vec3 uEmissive;
+out vec4 vColor;  // lit, emissive added, fogged
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec4 base = uColor * iTint;
+  vec3 c = base.rgb * Light(model) + uEmissive;
+  float fog = (uFlags & 4) == 0 ? clamp((distance(world.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z : 0.0;
+  vColor = vec4(mix(c, uFogColor, fog), base.a);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshPlainFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// The plain program for faceted meshes on shared corners: each face's shade comes from its
+// triangle's last vertex, the fog still from every corner.
+const char* const kMeshFacetVertex = ORERUSH_MESH_LIGHT ORERUSH_FOG_VALUES R"(
+uniform vec3 uEmissive;
+flat out vec4 vColor;  // lit, emissive added
+out float vFog;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec4 base = uColor * iTint;
+  vColor = vec4(base.rgb * Light(model) + uEmissive, base.a);
+  vFog = (uFlags & 4) == 0 ? clamp((distance(world.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z : 0.0;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFacetFragment = R"(
+flat in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a); }
 )";
 
 const char* const kMeshFragment = R"(

@@ -13,6 +13,10 @@ const char* ShaderHeader();
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kMeshPlainVertex;  // untextured, fog per vertex: for small meshes
+extern const char* const kMeshPlainFragment;
+extern const char* const kMeshFacetVertex;  // the plain program on shared corners (GpuMesh::facetVao)
+extern const char* const kMeshFacetFragment;
 extern const char* const kOutlineVertex;
 extern const char* const kFlatFragment;
 extern const char* const kShadowVertex;

@@ -31,6 +31,38 @@ void SetInstancePointers(size_t byteOffset) {
                         reinterpret_cast<const void*>(byteOffset + offsetof(InstanceData, tint)));
 }
 
+namespace {
+
+// One vertex array of the mesh layout (interleaved: position, normal, uv, outline normal).
+void Upload(GLuint& vao, GLuint& vbo, GLuint& ibo, const std::vector<float>& interleaved,
+            const std::vector<uint32_t>& indices) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+               GL_STATIC_DRAW);
+  SetMeshVertexLayout();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+}
+
+void Delete(GpuMesh& g) {
+  glDeleteVertexArrays(1, &g.vao);
+  glDeleteBuffers(1, &g.vbo);
+  glDeleteBuffers(1, &g.ibo);
+  if (g.facetVao) {
+    glDeleteVertexArrays(1, &g.facetVao);
+    glDeleteBuffers(1, &g.facetVbo);
+    glDeleteBuffers(1, &g.facetIbo);
+  }
+}
+
+}  // namespace
+
 const GpuMesh& GpuMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
   auto it = meshes_.find(mesh->serial());
   if (it != meshes_.end()) return it->second;
@@ -38,9 +70,8 @@ const GpuMesh& GpuMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
   GpuMesh g;
   g.source = mesh;
   g.indexCount = static_cast<GLsizei>(mesh->indexCount());
-  // Interleaved: position, normal, uv, outline normal.
   std::vector<float> interleaved;
-  interleaved.reserve(mesh->vertexCount() * 11);
+  interleaved.reserve(mesh->vertexCount() * kMeshVertexFloats);
   for (size_t i = 0; i < mesh->vertexCount(); ++i) {
     const Vec3& p = mesh->positions()[i];
     const Vec3& n = mesh->normals()[i];
@@ -48,27 +79,27 @@ const GpuMesh& GpuMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
     const Vec3& o = mesh->outlineNormals()[i];
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, o.x, o.y, o.z});
   }
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glGenBuffers(1, &g.ibo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-               GL_STATIC_DRAW);
-  SetMeshVertexLayout();
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indexCount() * sizeof(uint32_t)),
-               mesh->indices().data(), GL_STATIC_DRAW);
-  glBindVertexArray(0);
+  Upload(g.vao, g.vbo, g.ibo, interleaved, mesh->indices());
+
+  // Each vertex is shaded once per instance: on a CPU rasterizer a faceted mesh on shared
+  // corners costs about a third as much to shade.
+  const MeshData facets = SharedCornerFacets(*mesh);
+  if (!facets.indices.empty() && facets.positions.size() < mesh->vertexCount()) {
+    interleaved.clear();
+    for (size_t i = 0; i < facets.positions.size(); ++i) {
+      const Vec3& p = facets.positions[i];
+      const Vec3& n = facets.normals[i];
+      interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, 0, 0, n.x, n.y, n.z});
+    }
+    Upload(g.facetVao, g.facetVbo, g.facetIbo, interleaved, facets.indices);
+  }
   return meshes_.emplace(mesh->serial(), g).first->second;
 }
 
 void GpuMeshCache::Sweep() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.source.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
+      Delete(it->second);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -77,11 +108,7 @@ void GpuMeshCache::Sweep() {
 }
 
 void GpuMeshCache::Clear() {
-  for (auto& [serial, g] : meshes_) {
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ibo);
-  }
+  for (auto& [serial, g] : meshes_) Delete(g);
   meshes_.clear();
 }
 

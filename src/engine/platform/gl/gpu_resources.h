@@ -38,6 +38,9 @@ void SetInstancePointers(size_t byteOffset);
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // A faceted mesh also on shared corners (SharedCornerFacets), for the programs that take a
+  // face's shade from its last vertex; 0 where the mesh is smooth or nothing would be saved.
+  GLuint facetVao = 0, facetVbo = 0, facetIbo = 0;
   std::weak_ptr<const Mesh> source;
 };
 

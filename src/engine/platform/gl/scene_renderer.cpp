@@ -59,16 +59,22 @@ void SetFog(GLint cameraPos, GLint fogColor, GLint fog, const Vec3& eye, const R
 
 bool SceneRenderer::Init(std::string* error) {
   meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment, error);
-  outlineProgram_ = meshProgram_ ? BuildProgram("outline", kOutlineVertex, kFlatFragment, error) : 0;
+  plainProgram_ = meshProgram_ ? BuildProgram("mesh_plain", kMeshPlainVertex, kMeshPlainFragment, error) : 0;
+  facetProgram_ = plainProgram_ ? BuildProgram("mesh_facet", kMeshFacetVertex, kMeshFacetFragment, error) : 0;
+  outlineProgram_ = facetProgram_ ? BuildProgram("outline", kOutlineVertex, kFlatFragment, error) : 0;
   shadowProgram_ = outlineProgram_ ? BuildProgram("shadow", kShadowVertex, kShadowFragment, error) : 0;
   particleProgram_ = shadowProgram_ ? BuildProgram("particle", kParticleVertex, kParticleFragment, error) : 0;
   if (!particleProgram_) return false;
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  GLuint m = meshProgram_;
-  meshU_ = {u(m, "uViewProj"),  u(m, "uColor"),      u(m, "uEmissive"),   u(m, "uFlags"),
-           u(m, "uTexture"),   u(m, "uToLight"),    u(m, "uLightColor"), u(m, "uAmbientSky"),
-           u(m, "uAmbientGround"), u(m, "uCameraPos"), u(m, "uFogColor"), u(m, "uFog")};
+  auto meshUniforms = [&](GLuint m) {
+    return MeshUniforms{u(m, "uViewProj"),      u(m, "uColor"),     u(m, "uEmissive"),   u(m, "uFlags"),
+                        u(m, "uTexture"),       u(m, "uToLight"),   u(m, "uLightColor"), u(m, "uAmbientSky"),
+                        u(m, "uAmbientGround"), u(m, "uCameraPos"), u(m, "uFogColor"),   u(m, "uFog")};
+  };
+  meshU_ = meshUniforms(meshProgram_);
+  plainU_ = meshUniforms(plainProgram_);
+  facetU_ = meshUniforms(facetProgram_);
   GLuint o = outlineProgram_;
   outlineU_ = {u(o, "uViewProj"), u(o, "uViewport"), u(o, "uWidth"), u(o, "uColor")};
   GLuint s = shadowProgram_;
@@ -126,7 +132,7 @@ bool SceneRenderer::Init(std::string* error) {
 void SceneRenderer::Shutdown() {
   meshes_.Clear();
   textures_.Clear();
-  for (GLuint* p : {&meshProgram_, &outlineProgram_, &shadowProgram_, &particleProgram_})
+  for (GLuint* p : {&meshProgram_, &plainProgram_, &facetProgram_, &outlineProgram_, &shadowProgram_, &particleProgram_})
     if (*p) glDeleteProgram(std::exchange(*p, 0));
   for (GLuint* b : {&instanceBuffer_, &shadowBuffer_, &particleBuffer_, &quadBuffer_, &quadIndices_, &outlineVbo_,
                     &outlineIbo_})
@@ -145,6 +151,7 @@ void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, Rend
   if (buckets_.size() < bucketCount) {
     buckets_.resize(bucketCount);
     bucketDepth_.resize(bucketCount);
+    bucketRadius_.resize(bucketCount);
     bucketOffset_.resize(bucketCount);
     batchOrder_.resize(bucketCount);
   }
@@ -152,6 +159,7 @@ void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, Rend
     buckets_[static_cast<size_t>(b)].clear();
     bucketDepth_[static_cast<size_t>(b)].clear();
     batchOrder_[static_cast<size_t>(b)] = 0;
+    bucketRadius_[static_cast<size_t>(b)] = 0;
   }
   usedBatches_.clear();
   shadows_.clear();
@@ -198,6 +206,7 @@ void SceneRenderer::Collect(RenderRegistry& registry, const Camera& camera, Rend
     // The bucket's place in the draw order: the mean distance of its instances' far sides, so
     // small near things come first and the ground, water and mountains behind them last.
     batchOrder_[static_cast<size_t>(id)] += depth + radius;
+    bucketRadius_[static_cast<size_t>(id)] = std::max(bucketRadius_[static_cast<size_t>(id)], radius);
   }
 
   // Opaque instances near to far, so the depth test rejects what they hide before it is
@@ -333,11 +342,9 @@ void SceneRenderer::Draw(RenderRegistry& registry, const Camera& camera, int wid
   glCullFace(GL_BACK);
 
   SetFrameUniforms(registry, camera);
-  glUseProgram(meshProgram_);
   DrawBatches(registry, false, stats);
   DrawShadows(stats);
   if (!outlineStyles_.empty()) DrawOutlines(width, height, stats);
-  glUseProgram(meshProgram_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -372,14 +379,17 @@ void SceneRenderer::SetFrameUniforms(RenderRegistry& registry, const Camera& cam
     intensity = l.intensity;
   }
 
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(meshU_.viewProj, 1, GL_FALSE, &vp[0][0]);
-  glUniform3f(meshU_.toLight, toLight.x, toLight.y, toLight.z);
-  glUniform3f(meshU_.lightColor, light.r * intensity, light.g * intensity, light.b * intensity);
-  glUniform3f(meshU_.ambientSky, s.ambientSky.r, s.ambientSky.g, s.ambientSky.b);
-  glUniform3f(meshU_.ambientGround, s.ambientGround.r, s.ambientGround.g, s.ambientGround.b);
-  glUniform1i(meshU_.texture, 0);
-  SetFog(meshU_.cameraPos, meshU_.fogColor, meshU_.fog, eye_, s);
+  for (auto [program, mu] :
+       {std::pair{meshProgram_, &meshU_}, std::pair{plainProgram_, &plainU_}, std::pair{facetProgram_, &facetU_}}) {
+    glUseProgram(program);
+    glUniformMatrix4fv(mu->viewProj, 1, GL_FALSE, &vp[0][0]);
+    glUniform3f(mu->toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(mu->lightColor, light.r * intensity, light.g * intensity, light.b * intensity);
+    glUniform3f(mu->ambientSky, s.ambientSky.r, s.ambientSky.g, s.ambientSky.b);
+    glUniform3f(mu->ambientGround, s.ambientGround.r, s.ambientGround.g, s.ambientGround.b);
+    glUniform1i(mu->texture, 0);
+    SetFog(mu->cameraPos, mu->fogColor, mu->fog, eye_, s);
+  }
 
   glUseProgram(outlineProgram_);
   glUniformMatrix4fv(outlineU_.viewProj, 1, GL_FALSE, &vp[0][0]);
@@ -400,13 +410,19 @@ void SceneRenderer::SetFrameUniforms(RenderRegistry& registry, const Camera& cam
 
 void SceneRenderer::DrawBatches(RenderRegistry& registry, bool transparent, RenderStats& stats) {
   const auto& batches = registry.batches();
+  GLuint current = 0;
   for (int b : usedBatches_) {
     const auto& batch = batches[static_cast<size_t>(b / 2)];
     const Material& mat = batch.material;
     if (mat.transparent() != transparent) continue;
     const auto& bucket = buckets_[static_cast<size_t>(b)];
     const GpuMesh& gm = meshes_.Get(b % 2 ? batch.mesh->coarser().mesh : batch.mesh);
-    glBindVertexArray(gm.vao);
+    const bool plain = !mat.texture && bucketRadius_[static_cast<size_t>(b)] < kPlainBelowRadius;
+    const bool facets = plain && gm.facetVao;
+    const GLuint program = facets ? facetProgram_ : plain ? plainProgram_ : meshProgram_;
+    const MeshUniforms& mu = facets ? facetU_ : plain ? plainU_ : meshU_;
+    if (program != current) glUseProgram(current = program);
+    glBindVertexArray(facets ? gm.facetVao : gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     SetInstancePointers(bucketOffset_[static_cast<size_t>(b)] * sizeof(InstanceData));
 
@@ -418,9 +434,9 @@ void SceneRenderer::DrawBatches(RenderRegistry& registry, bool transparent, Rend
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, textures_.Get(mat.texture));
     }
-    glUniform4f(meshU_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-    glUniform3f(meshU_.emissive, mat.emissive.r, mat.emissive.g, mat.emissive.b);
-    glUniform1i(meshU_.flags, flags);
+    glUniform4f(mu.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform3f(mu.emissive, mat.emissive.r, mat.emissive.g, mat.emissive.b);
+    glUniform1i(mu.flags, flags);
     if (mat.flags & kMaterialDoubleSided)
       glDisable(GL_CULL_FACE);
     else

@@ -83,8 +83,13 @@ class SceneRenderer {
   void DrawParticles(RenderStats& stats);
   static void Grow(GLuint buffer, size_t& capacity, size_t bytes);
 
-  GLuint meshProgram_ = 0, outlineProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
-  MeshUniforms meshU_{};  // uniform locations of each program
+  // A batch's mesh program: the plain one where it is untextured and every instance is small
+  // enough for fog per vertex.
+  static constexpr float kPlainBelowRadius = 4.f;  // world units, half the bounds' diagonal
+  // (Its faceted meshes draw on shared corners, with the facet program.)
+  GLuint meshProgram_ = 0, plainProgram_ = 0, facetProgram_ = 0, outlineProgram_ = 0, shadowProgram_ = 0,
+         particleProgram_ = 0;
+  MeshUniforms meshU_{}, plainU_{}, facetU_{};  // uniform locations of each program
   OutlineUniforms outlineU_{};
   ShadowUniforms shadowU_{};
   ParticleUniforms particleU_{};
@@ -96,6 +101,7 @@ class SceneRenderer {
   std::vector<std::vector<InstanceData>> buckets_;  // by batch number
   std::vector<std::vector<float>> bucketDepth_;      // distance of each bucketed instance from the eye
   std::vector<float> batchOrder_;                    // draw order key of each used batch (see Collect)
+  std::vector<float> bucketRadius_;                  // the largest instance of each bucket (bounds radius)
   std::vector<size_t> bucketOffset_;                 // first instance of each bucket in the buffer
   std::vector<int> usedBatches_;  // bucket ids: batch * 2, + 1 for the mesh's coarser stand-in
   std::vector<std::pair<float, uint32_t>> sortKeys_;
