@@ -77,7 +77,7 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   const MapView* map = mapped ? MapModel::Instantce().mapView.Get() : nullptr;
   r["blocks_total"] = map ? map->total_count : 0;
   r["blocks_destroyed"] = map ? map->des_count : 0;
-  r["doors_opened"] = Json::array();
+  r["doors_opened"] = data ? Json(data->lock_door) : Json::array();
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;
   r["helper_lv"] = data ? data->helper_lv : 0;

@@ -17,6 +17,7 @@
 #include "game/map/door_view.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
+#include "game/map/smoke.h"
 #include "game/map/wall.h"
 #include "game/mining/terrain.h"
 
@@ -171,6 +172,7 @@ void BuildDoor(GameObject& root) {
   // The volume in which the character stands to pay: in front of the door (the -z side).
   GameObject& trigger = Child(root, "DoorTrigger");
   map_bodies::AddTriggerBox(trigger, Vec3(0, 1, -1.2f), Vec3(kDoorWidth + 1.2f, 2, 2.6f));
+  trigger.AddComponent<DoorTrigger>().doorView = &door;
 }
 
 // --- pickups ---------------------------------------------------------------------------------
@@ -232,6 +234,7 @@ void BuildSmoke(GameObject& root) {
   int i = 0;
   for (const Vec3& p : puffs)
     Part(root, "Puff", Primitives::Sphere(0.55f + 0.08f * (i++ % 3), 10, 7), Clear(kWhite, 0.78f), p);
+  root.AddComponent<Smoke>();
 }
 
 // --- enemy stand-ins ---------------------------------------------------------------------------

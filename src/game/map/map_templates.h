@@ -14,15 +14,15 @@
 //   "side_wall1"      a stone wall piece `kWallPieceLength` long along local x (Wall: the
 //                     child "wall_obj" sinks when the wall falls; dust effects; solid on "Wall")
 //   "door_door"       a wooden gate `kDoorWidth` wide across local x, facing -z (DoorView;
-//                     solid on "Door", trigger child "DoorTrigger", child "fly_target").
-//                     Paying and opening are the doors' own work (door_view.h).
+//                     solid on "Door", trigger child "DoorTrigger" (DoorTrigger), child
+//                     "fly_target")
 //   "barrel"          an explosive barrel (grid code 12); its explosion is the barrels' own work
 //   "speed_minipick"  a golden pick floating over a glow (grid code 11); its pickup
 //                     behaviour is the boosts' own work
 //   "grid_gift"       a small treasure chest (grid codes 13, 14: the grid pickup under the
 //                     empty key); what it gives is left to the pickups' work
 //   "specialMagnet"   a horseshoe magnet (magnet boosts); collecting it is the packages' work
-//   "smoke_obj"       a drifting cloud (layout smoke; the build places none)
+//   "smoke_obj"       a drifting cloud (Smoke; layout smoke, the build places none)
 //   "EnemySmall", "EnemyMedium", "EnemyLarge", "EnemyBoss"
 //                     stand-in looks for the enemy table's templates, registered only when
 //                     the enemies' own templates are not (their state machines are the
