@@ -195,6 +195,9 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   }
   if (region_ == 0) pathfinder_ = nullptr;
 
+  engine::Vec2 payDir(0);
+  if (pay_.Steer(pos, dt, pathfinder_, region_, payDir)) return Hold(world, payDir);
+
   engine::GameObject* target = target_.Get();
   const bool live = target && (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())
                                               : LiveOre(target->GetComponent<CollectableOre>()));
