@@ -118,6 +118,7 @@ bool MaterialLockPop::onShow(const Materials* _consumeMaterials, const Materials
   if (_follow_obj) follow_obj = _follow_obj;
   if (elementType == ElementType::Door && _now_consumeMaterials) {
     now_consumeMaterials = *_now_consumeMaterials;
+    for (ConsumeMaterial& m : now_consumeMaterials) TitleCase(m.id);
     hasRemaining_ = true;
   }
   UpdateUi(false);
@@ -338,7 +339,8 @@ void MaterialLockPop::Update() {
 
 void MaterialLockPop::getFullMaterialType(int count) {
   portion_.clear();
-  if (!hasRemaining_) return;
+  // A station at its top level shows MAX; its last cost list must not keep taking ore.
+  if (!hasRemaining_ || isMax) return;
   const auto& wallet = GameData::Instantce().current_data;
   for (size_t i = 0; i < now_consumeMaterials.size() && count > 0; ++i) {
     const ConsumeMaterial& m = now_consumeMaterials[i];
