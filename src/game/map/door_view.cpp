@@ -134,6 +134,14 @@ void DoorView::LockDoor(bool clear_wall) {
   data.lock_door.push_back(door_id);
   model.unlockDoorList.Remove(door_id);
   if (data.level > 1) LocalStrongth::SetItem("lock_door", LocalStrongth::JoinList(data.lock_door));
+  // Not under the door container: clearing the map gives everything there back as doors.
+  engine::GameObject& look = TakeFromPool(world(), DoorOpening::kPoolKey, DoorOpening::kPoolKey, nullptr);
+  look.transform().SetParent(nullptr, false);
+  look.transform().SetPosition(transform().position());
+  look.transform().SetRotation(transform().rotation());
+  look.transform().SetLocalScale(transform().lossyScale());
+  look.SetActive(true);
+  if (DoorOpening* opening = look.GetComponent<DoorOpening>()) opening->Play();
   if (NodePool* pool = NodePool::instance.Get())
     pool->putObj(DoorPlacer::kPoolKey, gameObject());
   else
@@ -158,6 +166,35 @@ void DoorView::LockDoor(bool clear_wall) {
     if (engine::GameObject* obj = ref ? ref->Get() : nullptr)
       if (DoorView* door = obj->GetComponent<DoorView>(); door && !door->is_locked) door->LockDoor(true);
   }
+}
+
+void DoorOpening::Play() {
+  engine::GameObject* gate = gameObject().Find("Gate");
+  if (!gate) return;
+  auto& tw = world().tweens();
+  tw.Kill(*gate);
+  gate->transform().SetLocalPosition(engine::Vec3(0));
+  auto seq = tw.Sequence();
+  for (const char* name : {"HingeL", "HingeR"})
+    if (engine::GameObject* hinge = gate->Find(name)) {
+      tw.Kill(*hinge);
+      hinge->transform().SetLocalEulerAngles(engine::Vec3(0));
+      // Both leaves swing away from the side the character paid from (-z).
+      const float yaw = name[5] == 'L' ? -kSwingDegrees : kSwingDegrees;
+      seq.Join(tw.LocalRotate(hinge->transform(), engine::Vec3(0, yaw, 0), kSwingSeconds));
+    }
+  engine::WeakRef<DoorOpening> self(this);
+  seq.AppendCallback([self] {
+       if (DoorOpening* d = self.Get())
+         if (engine::ParticleSystem* fx = d->dust.Get()) {
+           fx->gameObject().SetActive(true);
+           fx->Play();
+         }
+     })
+      .Append(tw.LocalMove(gate->transform(), engine::Vec3(0, -kSinkDepth, 0), kSinkSeconds).SetEase(engine::Ease::InQuad))
+      .AppendCallback([self] {
+        if (DoorOpening* d = self.Get()) GiveToPool(kPoolKey, d->gameObject());
+      });
 }
 
 void DoorTrigger::OnTriggerEnter(engine::Collider& other) {

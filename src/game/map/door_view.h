@@ -20,6 +20,7 @@
 #include "engine/collider.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/particles.h"
 #include "game/core/consume_material.h"
 #include "game/core/tables/level_records.h"
 
@@ -65,6 +66,23 @@ class DoorView : public engine::Component {
   // doors open too. A door already open is left alone, so bound doors that meet again (or
   // a cycle in bad data) open each door once.
   void LockDoor(bool clear_wall);
+};
+
+// The look of a door opening (template "door_open", pooled under it, outside the map's
+// containers): its leaves swing open, then the gate sinks into the ground in a puff of dust.
+// Only looks: the door itself is already gone.
+class DoorOpening : public engine::Component {
+ public:
+  static constexpr const char* kPoolKey = "door_open";
+  static constexpr float kSwingSeconds = 0.35f;
+  static constexpr float kSwingDegrees = 105;
+  static constexpr float kSinkSeconds = 0.5f;
+  static constexpr float kSinkDepth = 3.4f;
+
+  engine::WeakRef<engine::ParticleSystem> dust;
+
+  // Plays once from the closed pose, then goes back to the pool.
+  void Play();
 };
 
 // The trigger volume in front of a door: the character entering shows the door's cost,

@@ -16,6 +16,8 @@
 //   "door_door"       a wooden gate `kDoorWidth` wide across local x, facing -z (DoorView;
 //                     solid on "Door", trigger child "DoorTrigger" (DoorTrigger), child
 //                     "fly_target")
+//   "door_open"       the same gate with hinged leaves, the look of a door opening
+//                     (DoorOpening)
 //   "barrel"          an explosive barrel (grid code 12); its explosion is the barrels' own work
 //   "speed_minipick"  a golden pick floating over a glow (grid code 11); its pickup
 //                     behaviour is the boosts' own work
@@ -43,6 +45,7 @@ namespace game {
 inline constexpr std::string_view kMountainTemplate = "mountain";
 inline constexpr std::string_view kWallTemplate = "side_wall1";
 inline constexpr std::string_view kDoorTemplate = "door_door";
+inline constexpr std::string_view kDoorOpeningTemplate = "door_open";
 inline constexpr std::string_view kBarrelTemplate = "barrel";
 inline constexpr std::string_view kSpeedPickupTemplate = "speed_minipick";
 inline constexpr std::string_view kGiftTemplate = "grid_gift";

@@ -35,7 +35,7 @@ namespace w = widgets;
 
 constexpr int kCountFont = 34;
 constexpr int kTotalFont = 26;
-constexpr float kDigitWidth = 0.58f;  // of the font size: the UI font's digits are all one width
+constexpr float kDigitWidth = 0.62f;  // of the font size: the UI font's digits are all one width
 constexpr float kEntryHeight = 62;
 constexpr float kIconSize = 54;
 
@@ -245,7 +245,7 @@ bool MaterialLockPop::InitMaterialLayout(bool is_scale) {
   // The panel's body grows with its list.
   if (engine::GameObject* body = gameObject().Find("Body"))
     if (auto* rt = body->GetComponent<engine::RectTransform>()) {
-      const float listTop = HasLevel() ? 0.f : 74.f, below = HasLevel() ? 0.f : 44.f;
+      const float listTop = HasLevel() ? 0.f : 66.f, below = HasLevel() ? 0.f : 34.f;
       const float rows = static_cast<float>(std::max<size_t>(n, 1));
       const float h = std::max(HasLevel() ? 150.f : 0.f, listTop + rows * kEntryHeight + below + 28.f);
       if (rt->sizeDelta.y != h) rt->sizeDelta.y = h;
@@ -449,11 +449,20 @@ constexpr const char* kStationEntry = "materail_item_station";
 engine::Text& CountLabel(engine::GameObject& root, std::string name, float x, int size) {
   w::Place at = w::Place::At({0, 0.5f}, {60, kEntryHeight}, {x, 0});
   at.pivot = {0, 0.5f};
-  return w::MakeLabel(root, std::move(name), at, "0",
-                      w::TextStyle::Light(size).Align(engine::TextAnchor::MiddleLeft));
+  engine::Text& label = w::MakeLabel(root, std::move(name), at, "0",
+                                     w::TextStyle::Light(size).Align(engine::TextAnchor::MiddleLeft));
+  label.SetWrap(false);  // its width follows the digits; a tight guess must not break them
+  return label;
+}
+
+// A light disc behind the ore icon, so dark ores read on the dark panel.
+void IconBack(engine::GameObject& root, engine::Vec2 at) {
+  w::MakeIcon(root, "IconBack", w::Place::At({0, 0.5f}, {kIconSize + 6, kIconSize + 6}, at), w::kDiscSprite,
+              engine::Color{1, 0.96f, 0.86f, 0.9f});
 }
 
 void BuildDoorEntry(engine::GameObject& root) {
+  IconBack(root, {kIconSize * 0.5f + 6, 0});
   w::MakeIcon(root, "Image", w::Place::At({0, 0.5f}, {kIconSize, kIconSize}, {kIconSize * 0.5f + 6, 0}), w::kGemSprite);
   CountLabel(root, "count_lab", kIconSize + 22, kCountFont);
   w::Place slash = w::Place::At({0, 0.5f}, {30, kEntryHeight}, {0, 0});
@@ -490,7 +499,9 @@ engine::GameObject& BuildMaterialLockPop(engine::GameObject& parent, ElementType
   // The body hangs from the root's point, which sits over the followed object.
   w::Place bodyAt = w::Place::At({0.5f, 0}, {door ? 320.f : 330.f, 150});
   bodyAt.pivot = {0.5f, 0};
-  engine::GameObject& body = w::MakePanel(panel, "Body", bodyAt, w::Tone::Dark).gameObject();
+  engine::Image& bodyImage = w::MakePanel(panel, "Body", bodyAt, w::Tone::Dark);
+  bodyImage.SetAlpha(0.95f);  // the level's blocks must not show through the numbers
+  engine::GameObject& body = bodyImage.gameObject();
   if (door) {
     w::MakeLabel(body, "Title", w::Place::At({0.5f, 1}, {300, 40}, {0, -36}), "解锁区域",
                  w::TextStyle::Gold(w::font::kSmall + 4));

@@ -97,11 +97,13 @@ TEST_F(DoorTest, ADoorPaidInFullOpensFellsItsWallsAndIsRememberedAboveLevelOne) 
     EXPECT_EQ(Panel()->follow_obj.Get(), &door->gameObject());
     RunUntil([door] { return door->is_locked; }, 20);
     EXPECT_FALSE(door->gameObject().activeSelf());
+    EXPECT_EQ(NodePool::instance->StoredCount(DoorOpening::kPoolKey), 0u);  // the opening plays
     EXPECT_EQ(GameData::Instantce().lock_door, std::vector<std::string>{id});
     EXPECT_EQ(MapModel::Instantce().unlockDoorList.Find(id), nullptr);
     Seconds(Wall::kFallSeconds + 0.2f);
     EXPECT_EQ(StandingPieces(wall), 0u);
     EXPECT_EQ(NodePool::instance->StoredCount(Wall::kFallenPoolKey), pieces);
+    EXPECT_EQ(NodePool::instance->StoredCount(DoorOpening::kPoolKey), 1u);  // and is put away
     EXPECT_FALSE(PopupController::Instantce().GetWinPopActiveByTag(PopupTag::MaterialLockPop));
     for (const ConsumeMaterial& m : door->consumeMaterials) EXPECT_EQ(*GameData::Instantce().current_data.Find(m.id), 0);
     EXPECT_EQ(LocalStrongth::HasKey("lock_door"), level > 1);
