@@ -175,9 +175,10 @@ void BuildDoor(GameObject& root) {
   auto& foot = root.AddComponent<NavFootprint>();
   foot.halfExtents = Vec3(half, 1, kDoorDepth * 0.5f);
   map_bodies::AddSolidBox(root, Vec3(0, 1.4f, 0), Vec3(kDoorWidth, 2.8f, kDoorDepth), map_bodies::kDoorLayer);
-  // The volume in which the character stands to pay: in front of the door (the -z side).
+  // The volume in which the character stands to pay, on both sides: a layout's doors face
+  // either way, and the character may come from either.
   GameObject& trigger = Child(root, "DoorTrigger");
-  map_bodies::AddTriggerBox(trigger, Vec3(0, 1, -1.2f), Vec3(kDoorWidth + 1.2f, 2, 2.6f));
+  map_bodies::AddTriggerBox(trigger, Vec3(0, 1, 0), Vec3(kDoorWidth + 1.2f, 2, kDoorDepth + 2 * kDoorPayDepth));
   trigger.AddComponent<DoorTrigger>().doorView = &door;
 }
 

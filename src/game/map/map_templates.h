@@ -58,6 +58,7 @@ inline constexpr float kWallPieceLength = 2.f;  // along local x; MapView::wall_
 inline constexpr float kWallThickness = 0.6f;
 inline constexpr float kDoorWidth = 3.2f;
 inline constexpr float kDoorDepth = 0.7f;
+inline constexpr float kDoorPayDepth = 2.2f;  // the trigger reaches this far out on each side
 
 // The solid footprint of its object in local units (x and z; y is ignored): the
 // pathfinding scan turns it into an engine::NavBox with the object's world pose and scale.

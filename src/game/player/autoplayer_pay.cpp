@@ -40,20 +40,31 @@ const DoorView* AutoplayerPay::door() const { return door_.Get(); }
 
 bool AutoplayerPay::Choose(const engine::Vec3& pos, engine::Pathfinder* pathfinder, int region) {
   door_ = nullptr;
-  float best = 0;
+  hasGoal_ = false;
+  float best = 0, bestGoal = 0;
   for (const auto& [id, ref] : MapModel::Instantce().door_id_list) {
     engine::GameObject* obj = ref.Get();
     DoorView* door = obj ? obj->GetComponent<DoorView>() : nullptr;
     if (!pay::Closed(door) || !pay::WalletPays(*door)) continue;
-    engine::Vec3 stand = obj->transform().TransformPoint(engine::Vec3(0, 0, -kStandInFront));
-    if (pathfinder && region != 0) {
+    // Either side of the door, whichever lies in the character's area.
+    engine::Vec3 stand(0);
+    bool reachable = false;
+    for (float side : {-1.f, 1.f}) {
+      const engine::Vec3 front = obj->transform().TransformPoint(engine::Vec3(0, 0, side * kStandInFront));
+      if (!pathfinder || region == 0) {
+        stand = front, reachable = true;
+        break;
+      }
       const engine::GridGraph& grid = pathfinder->grid();
-      const auto node = grid.NearestWalkable(stand, region);
-      if (!node) continue;
-      const engine::Vec3 at = grid.NodeToWorld(*node);
-      if (pay::Ground(at, stand) > kStandInFront * 0.5f) continue;  // the door's front lies in another area
-      stand = engine::Vec3(at.x, stand.y, at.z);
+      const auto node = grid.NearestWalkable(front, region);
+      const engine::Vec3 at = node ? grid.NodeToWorld(*node) : front;
+      if (node && pay::Ground(at, front) <= kStandInFront * 0.5f) {
+        stand = engine::Vec3(at.x, front.y, at.z), reachable = true;
+        break;
+      }
+      if (const float d = pay::Ground(front, pos); !hasGoal_ || d < bestGoal) goal_ = front, bestGoal = d, hasGoal_ = true;
     }
+    if (!reachable) continue;
     const float d = pay::Ground(stand, pos);
     if (door_.Get() && d >= best) continue;
     door_ = door;

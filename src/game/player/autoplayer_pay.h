@@ -32,6 +32,9 @@ class AutoplayerPay {
 
   // The door being walked to or paid, or null.
   const DoorView* door() const;
+  // The front of the nearest door the wallet can pay that cannot be walked to yet (blocks
+  // stand in the way), or null: the bot digs towards it.
+  const engine::Vec3* goal() const { return hasGoal_ ? &goal_ : nullptr; }
 
  private:
   // The nearest closed door the wallet can pay in full whose stand point lies in `region`.
@@ -41,6 +44,8 @@ class AutoplayerPay {
   engine::Vec3 stand_{0};
   engine::Path path_;
   size_t waypoint_ = 0;
+  engine::Vec3 goal_{0};
+  bool hasGoal_ = false;
   float look_ = 0;     // seconds until the next look for a door to pay
   float elapsed_ = 0;  // seconds spent on the current door
 };

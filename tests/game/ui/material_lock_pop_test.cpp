@@ -202,6 +202,30 @@ TEST_F(CostPanelTest, APanelThatOpensWithNothingLeftCompletesAtItsFirstTick) {
   EXPECT_TRUE(flights.empty());
 }
 
+TEST_F(CostPanelTest, ThePanelStaysOverItsDoorAsTheCameraMoves) {
+  MaterialLockPop& pop = Panel(ElementType::Door);
+  engine::Camera& cam = g.world->CreateObject("Camera").AddComponent<engine::Camera>();
+  cam.transform().SetPosition(engine::Vec3(0, 10, -10));
+  cam.transform().LookAt(engine::Vec3(0));
+  Door door{{{"Ore01", 4}}, {{"Ore01", 4}}};
+  pop.onShow(&door.cost, &door.left, &doorA, &cam, [] {}, &doorA.transform(), nullptr);
+  auto over = [&] {
+    const engine::Vec3 p = cam.WorldToScreenPoint(doorA.transform().position());
+    const engine::Canvas& c = *pop.rectTrans->canvas();
+    const engine::Vec2 px(p.x / cam.viewportWidth() * c.screenSize().x, p.y / cam.viewportHeight() * c.screenSize().y);
+    return c.ScreenToCanvas(px) + pop.offset;
+  };
+  const engine::Vec2 before = pop.rectTrans->CanvasPosition();
+  EXPECT_NEAR(before.x, over().x, 0.5f);
+  EXPECT_NEAR(before.y, over().y, 0.5f);
+  cam.transform().SetPosition(engine::Vec3(3, 10, -10));  // the door drifts left on screen
+  Seconds(0.02f);
+  const engine::Vec2 after = pop.rectTrans->CanvasPosition();
+  EXPECT_LT(after.x, before.x - 10);
+  EXPECT_NEAR(after.x, over().x, 0.5f);
+  EXPECT_NEAR(after.y, over().y, 0.5f);
+}
+
 // Stations read their cost from the upgrade table at their level.
 class StationPanelTest : public CostPanelTest {
  protected:
