@@ -152,7 +152,8 @@ void Miner::_OreFlyLockAction(const std::string& oreName, engine::Transform* tar
   StartTask(LockFlight(engine::WeakRef<engine::GameObject>(ore->gameObject()), from, control, to, std::move(callBack)));
 }
 
-namespace {
+// Not in an anonymous namespace: the flight's coroutine frame holds one.
+namespace miner_detail {
 // Lands a paid unit once, however its flight ends.
 struct LockArrival {
   engine::WeakRef<engine::GameObject> pickup;
@@ -165,11 +166,11 @@ struct LockArrival {
     if (done) done();
   }
 };
-}  // namespace
+}  // namespace miner_detail
 
 engine::Task Miner::LockFlight(engine::WeakRef<engine::GameObject> pickup, engine::Vec3 from, engine::Vec3 control,
                                engine::Vec3 to, std::function<void()> done) {
-  LockArrival arrival{pickup, std::move(done)};
+  miner_detail::LockArrival arrival{pickup, std::move(done)};
   const Util& util = Util::Instantce();
   for (float t = 0; t < kFlyLockSeconds;) {
     co_await engine::NextFrame{};
