@@ -15,6 +15,11 @@
 //   FrameLargestLevelHelpers   the same with every helper of the level hired (helper level
 //                       kBenchHelperLv) and digging beside the character; helpers_mining is
 //                       the share of timed frames with a helper in its mining state.
+//   FramePanelPaying    a world Step of 1/60 s on level 1 with the character standing at a door
+//                       whose cost panel pays a tick every frame (the fastest rhythm) while the
+//                       units of earlier ticks land: the wallet, the HUD and the panel's labels
+//                       change by one tick each frame. Counters as above, plus ticks (frames in
+//                       which the wallet fell); the target is no allocation.
 //
 // Heap allocations are counted by replacing the global operator new/delete of this program.
 // ORERUSH_ALLOC_TRACE=1 also records the call stack of every allocation made inside a timed
@@ -46,11 +51,15 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
+#include "engine/transform.h"
+#include "game/map/door_view.h"
 #include "game/map/map_controller.h"
 #include "game/mining/mining_block.h"
 #include "game/agents/helper_controller.h"
 #include "game/player/autoplayer.h"
 #include "game/ui/popup_controller.h"
+#include "game/player/autoplayer_pay.h"
+#include "game/player/player_controller.h"
 #include "game/scenes.h"
 
 // --- the game set-up ------------------------------------------------------------------------
@@ -95,7 +104,8 @@ struct Game {
   game::MapView* view = nullptr;
   int largest = 1;
 
-  explicit Game(int helper_lv = 0) {
+  // The largest level (upgraded, with `helper_lv` helpers hired) or level 1 as built.
+  Game(bool largestLevel, int helper_lv) {
     engine::Random::InitState(1);
     world = std::make_unique<engine::World>();
     engine::PhysicsWorld::Get(*world);  // first: the collision world steps before the others
@@ -106,8 +116,8 @@ struct Game {
     files = std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
     session = std::make_unique<game::GameSession>(*world, *store, *files);
     view = bench::StartGameScene(*world, *files);
-    largest = bench::LargestLevel();
-    bench::BuildUpgradedLevel(*world, *view, largest, helper_lv);
+    largest = largestLevel ? bench::LargestLevel() : 1;
+    if (largestLevel) bench::BuildUpgradedLevel(*world, *view, largest, helper_lv);
   }
   ~Game() {
     // The file reader posts into the world's queue; the world's objects may use the session.
@@ -137,7 +147,7 @@ bool AnyHelperMining(const game::MapView& view) {
 }
 
 void RunFrames(benchmark::State& state, int helper_lv) {
-  Game g(helper_lv);
+  Game g(true, helper_lv);
   game::Autoplayer bot;
   const int warmFrames = static_cast<int>(state.range(0)) * 60;
   for (int i = 0; i < warmFrames; ++i) {
@@ -191,7 +201,7 @@ void RunFrames(benchmark::State& state, int helper_lv) {
 }
 
 void FrameWindowOpen(benchmark::State& state) {
-  Game g;
+  Game g(true, 0);
   game::Autoplayer bot;
   for (int i = 0; i < static_cast<int>(state.range(0)) * 60; ++i) {
     bot.Tick(*g.world, kFrame);
@@ -226,7 +236,63 @@ void FrameWindowOpen(benchmark::State& state) {
 void FrameLargestLevel(benchmark::State& state) { RunFrames(state, 0); }
 void FrameLargestLevelHelpers(benchmark::State& state) { RunFrames(state, kBenchHelperLv); }
 
+void FramePanelPaying(benchmark::State& state) {
+  Game g(false, 0);
+  game::DoorView* door = nullptr;
+  for (const auto& [id, ref] : game::MapModel::Instantce().door_id_list)
+    if (engine::GameObject* obj = ref.Get(); obj && !door) door = obj->GetComponent<game::DoorView>();
+  engine::GameObject* player = game::PlayerController::Instantce().player();
+  if (!door || !player) return state.SkipWithError("level 1 has no door or no character");
+  // A cost the frames below cannot finish, and the ore to pay it.
+  constexpr int kPlenty = 1000000;
+  door->consumeMaterials = door->now_consumeMaterials = {{"Ore01", kPlenty}, {"Ore02", kPlenty}};
+  auto& wallet = game::GameData::Instantce().current_data;
+  wallet["Ore01"] = wallet["Ore02"] = kPlenty;
+  const engine::Vec3 stand =
+      door->transform().TransformPoint(engine::Vec3(0, 0, -game::AutoplayerPay::kStandInFront));
+  // Long enough for the fastest rhythm, flights landing every frame, and buffers grown.
+  for (int i = 0; i < static_cast<int>(state.range(0)) * 60; ++i) {
+    player->transform().SetPosition(stand);
+    g.world->Step(kFrame);
+  }
+
+  std::vector<double> micros;
+  std::vector<uint64_t> allocs;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  allocs.reserve(static_cast<size_t>(state.max_iterations));
+  const bool trace = std::getenv("ORERUSH_ALLOC_TRACE") != nullptr;
+  if (trace && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
+  gTraceCount = 0;
+  int ticks = 0;
+  for (auto _ : state) {
+    const int before = *wallet.Find("Ore01") + *wallet.Find("Ore02");
+    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+    gTraceOn = trace;
+    const auto t0 = std::chrono::steady_clock::now();
+    g.world->Step(kFrame);
+    const auto t1 = std::chrono::steady_clock::now();
+    gTraceOn = false;
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    state.SetIterationTime(us * 1e-6);
+    micros.push_back(us);
+    allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+    ticks += *wallet.Find("Ore01") + *wallet.Find("Ore02") < before;
+  }
+  double allocSum = 0;
+  uint64_t allocMax = 0, allocFrames = 0;
+  for (uint64_t a : allocs) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a), allocFrames += a > 0;
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["allocs_mean"] = allocSum / static_cast<double>(std::max<size_t>(1, allocs.size()));
+  state.counters["allocs_max"] = static_cast<double>(allocMax);
+  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  state.counters["ticks"] = ticks;
+  if (trace) PrintTraces(micros.size());
+}
+
 }  // namespace
+
+BENCHMARK(FramePanelPaying)->Arg(6)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Argument: seconds of game time played before the timed frames (long enough for the pools
 // and the collision world's buffers to have grown to what mining this level needs).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -418,6 +419,26 @@ TEST_F(ProgramTest, AutoplayerMinesTheFirstLevelAndEveryCreditedUnitIsStored) {
   EXPECT_GE(destroyed, 30);
   int credited = 0;
   for (auto& [ore, amount] : rep["wallet"].items()) credited += amount.get<int>();
+  // What the bot paid into the doors it opened was credited first.
+  std::ifstream file(fs::path(ORERUSH_SOURCE_DIR) / "assets/tables/LevelTable.json");
+  const nlohmann::json levels = nlohmann::json::parse(file);
+  for (const auto& info : levels["levelInfos"])
+    if (info["key"] == 1)
+      for (const auto& door : info["value"]["doorInfos"])
+        for (const auto& opened : rep["doors_opened"])
+          if (opened == door["id"])
+            for (const auto& cost : door["consumeMaterials"]) credited += cost["count"].get<int>();
+  // And what it paid into the stations: level n of a kind is bought with row n - 1 of its
+  // table (helpers count rows from level 0).
+  const auto paidRows = [&](const char* file, const char* rows, int first, int last) {
+    std::ifstream in(fs::path(ORERUSH_SOURCE_DIR) / "assets/tables" / file);
+    const nlohmann::json table = nlohmann::json::parse(in)[rows];
+    for (int row = first; row <= last; ++row)
+      for (const auto& cost : table.at(row)["material_list"]) credited += cost["count"].get<int>();
+  };
+  paidRows("WeaponUpgrade.json", "weaponUpgradeDatas", 1, rep["weapon_lv"].get<int>() - 1);
+  paidRows("MiningPickUpgrade.json", "miningPickUpgradeDatas", 1, rep["mining_pick_lv"].get<int>() - 1);
+  paidRows("HelperUpgrade.json", "upgradeDatas", 1, rep["helper_lv"].get<int>());
   // Level 1's ores are worth one batch a block and the bot sweeps up what it mines (the
   // exact batch count is checked in the game tests).
   EXPECT_GE(credited, destroyed * 3 / 4);
@@ -425,6 +446,18 @@ TEST_F(ProgramTest, AutoplayerMinesTheFirstLevelAndEveryCreditedUnitIsStored) {
   ASSERT_EQ(dump.code, 0);
   nlohmann::json stored = nlohmann::json::parse(nlohmann::json::parse(dump.out)["current_data"].get<std::string>());
   for (auto& [ore, amount] : rep["wallet"].items()) EXPECT_EQ(stored[ore], amount) << ore;
+}
+
+TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
+  RunResult r = RunProgram("--headless --bot --seconds 300 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  EXPECT_EQ(rep["doors_opened"], nlohmann::json::array({"door1"}));
+  const auto& events = rep["analytics"];
+  EXPECT_NE(std::find(events.begin(), events.end(), "area_1_1"), events.end());
+  RunResult dump = RunProgram("store dump " + Save());
+  ASSERT_EQ(dump.code, 0);
+  EXPECT_FALSE(nlohmann::json::parse(dump.out).contains("lock_door"));  // level 1 stands again on restart
 }
 
 // Everything but the time the machine took.

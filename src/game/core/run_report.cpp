@@ -82,7 +82,7 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   const bool flowing = live && GameSession::Current().HasSingleton<MapController>();
   r["mining_progress"] = flowing ? MapController::Instantce().getMiningProgress() : 0.f;
   r["levels_cleared"] = flowing ? MapController::Instantce().levels_cleared : 0;
-  r["doors_opened"] = Json::array();
+  r["doors_opened"] = data ? Json(data->lock_door) : Json::array();
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;
   r["helper_lv"] = data ? data->helper_lv : 0;

@@ -9,7 +9,14 @@
 #include "game/core/local_strongth.h"
 #include "game/core/util.h"
 #include "game/map/map_model.h"
+#include "game/map/smoke.h"
+#include "game/map/wall.h"
 #include "game/mining/node_pool.h"
+#include "game/progression/guide_controller.h"
+#include "game/progression/task_controller.h"
+#include "game/services/quix_sdk_manager.h"
+#include "game/ui/material_lock_pop.h"
+#include "game/ui/popup_controller.h"
 
 namespace game {
 namespace {
@@ -51,6 +58,151 @@ void DoorView::Init(const std::vector<ConsumeMaterial>& _consumeMaterials, const
   }
   model.unlockDoorList[door_id] = consumeMaterials;
   // The task model's door list (level and piece index as the key) comes with the tasks.
+}
+
+// --- paying and opening ------------------------------------------------------------------
+
+namespace {
+
+// The shared door panel, or null before the popup layer exists.
+MaterialLockPop* DoorPanel() {
+  const PopupView* view = PopupController::Instantce().popupView();
+  const PopupData* data = view ? view->win_pop_list.Find(PopupTag::MaterialLockPop) : nullptr;
+  engine::GameObject* obj = data ? data->obj.Get() : nullptr;
+  return obj ? obj->GetComponent<MaterialLockPop>() : nullptr;
+}
+
+// The level and the piece written one after the other: level 3, piece 2 -> "32".
+std::string LevelPiece(int level, int piece, std::string_view between) {
+  std::string s = std::to_string(level);
+  s += between;
+  s += std::to_string(piece);
+  return s;
+}
+
+}  // namespace
+
+void DoorView::ShowWinLockDoor() {
+  if (is_locked || GuideModel::Instantce().guide_step == kNoPanelGuideStep) return;
+  is_show_lock = true;
+  engine::WeakRef<DoorView> self(this);
+  PopupController::Instantce().ShowFollowObjPop(PopupTag::MaterialLockPop, [self](engine::GameObject& obj) {
+    DoorView* door = self.Get();
+    MaterialLockPop* pop = obj.GetComponent<MaterialLockPop>();
+    if (!door || !pop) return;
+    engine::GameObject* target = door->fly_target.Get();
+    pop->onShow(
+        &door->consumeMaterials, &door->now_consumeMaterials, &door->gameObject(), door->Game_Camera.Get(),
+        [self] {
+          if (DoorView* d = self.Get()) d->lockClick();
+        },
+        target ? &target->transform() : &door->transform(),
+        [self](const MaterialLockPop::Materials& left) {
+          if (DoorView* d = self.Get()) d->now_consumeMaterials = left;
+        });
+  });
+}
+
+void DoorView::HideWinLockDoor() {
+  is_show_lock = false;
+  // The one panel serves every door: leaving this door must not close it over another.
+  const MaterialLockPop* pop = DoorPanel();
+  if (pop && pop->follow_obj.Get() != &gameObject()) return;
+  PopupController::Instantce().HideFollowObjPop(PopupTag::MaterialLockPop);
+}
+
+void DoorView::lockClick() {
+  if (is_locked) return;
+  const int level = GameData::Instantce().level;
+  const std::string pair = LevelPiece(level, piece_index, "_");
+  const auto& custom = Custom_list();
+  if (std::find(custom.begin(), custom.end(), pair) != custom.end())
+    if (QuixSDKManager* sdk = QuixSDKManager::Instance()) sdk->UmCustomeEvent("area_" + pair);
+  LockDoor(true);
+  HideWinLockDoor();
+  // The target pointer's choice of the next door comes with the pointer itself.
+  if (GuideModel::Instantce().guide_step == 42) GuideController::Instantce().ShowGuideByStep(46);
+  TaskController::Instantce().SaveTaskCount(TaskType::LockPiece, std::stoi(LevelPiece(level, piece_index, "")),
+                                            SkillTask::All, "");
+}
+
+void DoorView::LockDoor(bool clear_wall) {
+  if (is_locked) return;
+  is_locked = true;
+  GameData& data = GameData::Instantce();
+  MapModel& model = MapModel::Instantce();
+  data.lock_door.push_back(door_id);
+  model.unlockDoorList.Remove(door_id);
+  if (data.level > 1) LocalStrongth::SetItem("lock_door", LocalStrongth::JoinList(data.lock_door));
+  // Not under the door container: clearing the map gives everything there back as doors.
+  engine::GameObject& look = TakeFromPool(world(), DoorOpening::kPoolKey, DoorOpening::kPoolKey, nullptr);
+  look.transform().SetParent(nullptr, false);
+  look.transform().SetPosition(transform().position());
+  look.transform().SetRotation(transform().rotation());
+  look.transform().SetLocalScale(transform().lossyScale());
+  look.SetActive(true);
+  if (DoorOpening* opening = look.GetComponent<DoorOpening>()) opening->Play();
+  if (NodePool* pool = NodePool::instance.Get())
+    pool->putObj(DoorPlacer::kPoolKey, gameObject());
+  else
+    gameObject().SetActive(false);
+  if (!clear_wall) return;
+
+  for (const std::string& id : bind_wall_id_list) {
+    const auto* pieces = model.wall_id_obj_list.Find(id);
+    if (!pieces) continue;
+    for (size_t i = pieces->size(); i-- > 0;)
+      if (engine::GameObject* piece = (*pieces)[i].Get())
+        if (Wall* wall = piece->GetComponent<Wall>()) wall->FullDown(i == 0);
+  }
+  for (const std::string& id : bind_smoke_id_list) {
+    const MapModel::ObjectRef* ref = model.smoke_id_obj_list.Find(id);
+    if (engine::GameObject* obj = ref ? ref->Get() : nullptr)
+      if (Smoke* smoke = obj->GetComponent<Smoke>()) smoke->Dissipation();
+  }
+  for (const std::string& id : bind_door_id_list) {
+    if (id == door_id) continue;
+    const MapModel::ObjectRef* ref = model.door_id_list.Find(id);
+    if (engine::GameObject* obj = ref ? ref->Get() : nullptr)
+      if (DoorView* door = obj->GetComponent<DoorView>(); door && !door->is_locked) door->LockDoor(true);
+  }
+}
+
+void DoorOpening::Play() {
+  engine::GameObject* gate = gameObject().Find("Gate");
+  if (!gate) return;
+  auto& tw = world().tweens();
+  tw.Kill(*gate);
+  gate->transform().SetLocalPosition(engine::Vec3(0));
+  auto seq = tw.Sequence();
+  for (const char* name : {"HingeL", "HingeR"})
+    if (engine::GameObject* hinge = gate->Find(name)) {
+      tw.Kill(*hinge);
+      hinge->transform().SetLocalEulerAngles(engine::Vec3(0));
+      // Both leaves swing away from the side the character paid from (-z).
+      const float yaw = name[5] == 'L' ? -kSwingDegrees : kSwingDegrees;
+      seq.Join(tw.LocalRotate(hinge->transform(), engine::Vec3(0, yaw, 0), kSwingSeconds));
+    }
+  engine::WeakRef<DoorOpening> self(this);
+  seq.AppendCallback([self] {
+       if (DoorOpening* d = self.Get())
+         if (engine::ParticleSystem* fx = d->dust.Get()) {
+           fx->gameObject().SetActive(true);
+           fx->Play();
+         }
+     })
+      .Append(tw.LocalMove(gate->transform(), engine::Vec3(0, -kSinkDepth, 0), kSinkSeconds).SetEase(engine::Ease::InQuad))
+      .AppendCallback([self] {
+        if (DoorOpening* d = self.Get()) GiveToPool(kPoolKey, d->gameObject());
+      });
+}
+
+void DoorTrigger::OnTriggerEnter(engine::Collider& other) {
+  if (DoorView* door = doorView.Get(); door && other.gameObject().CompareTag("Player")) door->ShowWinLockDoor();
+}
+
+void DoorTrigger::OnTriggerExit(engine::Collider& other) {
+  if (DoorView* door = doorView.Get(); door && other.gameObject().CompareTag("Player")) door->HideWinLockDoor();
 }
 
 // --- placement ----------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "game/map/door_view.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
+#include "game/map/smoke.h"
 #include "game/map/wall.h"
 #include "game/mining/terrain.h"
 
@@ -145,32 +146,46 @@ void BuildWallPiece(GameObject& root) {
 
 // --- door --------------------------------------------------------------------------------------
 
-void BuildDoor(GameObject& root) {
+// The gate: posts, lintel and sign, and two leaves hung on hinge nodes ("HingeL", "HingeR")
+// at the posts, so that the opening effect can swing them.
+void BuildGate(GameObject& root) {
   GameObject& gate = Child(root, "Gate");
   const float half = kDoorWidth * 0.5f;
   for (float side : {-1.f, 1.f}) {
     Part(gate, "Post", Box(Vec3(0.5f, 2.7f, kDoorDepth), 0.08f), Lit(kWoodDark), Vec3(side * (half - 0.25f), 1.35f, 0));
     Part(gate, "PostCap", Box(Vec3(0.62f, 0.2f, kDoorDepth + 0.1f), 0.05f), Lit(kIron),
          Vec3(side * (half - 0.25f), 2.78f, 0));
-    Part(gate, "Leaf", Box(Vec3(half - 0.55f, 2.1f, 0.2f), 0.05f), Lit(kWood),
-         Vec3(side * (half - 0.5f) * 0.5f, 1.1f, 0));
+    GameObject& hinge = Child(gate, side < 0 ? "HingeL" : "HingeR", Vec3(side * (half - 0.5f), 0, 0));
+    const float mid = -side * (half - 0.5f) * 0.5f;  // the leaf's centre, from its hinge
+    Part(hinge, "Leaf", Box(Vec3(half - 0.55f, 2.1f, 0.2f), 0.05f), Lit(kWood), Vec3(mid, 1.1f, 0));
     for (float y : {0.5f, 1.7f})
-      Part(gate, "Band", Box(Vec3(half - 0.5f, 0.13f, 0.26f), 0.03f), Lit(kIron),
-           Vec3(side * (half - 0.5f) * 0.5f, y, 0));
+      Part(hinge, "Band", Box(Vec3(half - 0.5f, 0.13f, 0.26f), 0.03f), Lit(kIron), Vec3(mid, y, 0));
   }
   Part(gate, "Lintel", Box(Vec3(kDoorWidth + 0.3f, 0.42f, kDoorDepth + 0.1f), 0.08f), Lit(kWoodDark), Vec3(0, 2.6f, 0));
   Part(gate, "Lock", Box(Vec3(0.36f, 0.42f, 0.3f), 0.06f), Glowing(kGold, 0.25f), Vec3(0, 1.15f, -0.14f));
   Part(gate, "Keyhole", Primitives::Cylinder(0.05f, 0.02f, 8), Lit(kInk), Vec3(0, 1.17f, -0.3f), Vec3(90, 0, 0));
   Part(gate, "Sign", Box(Vec3(1.1f, 0.5f, 0.12f), 0.04f), Lit(kGold), Vec3(0, 3.05f, -0.2f));
+}
 
+void BuildDoor(GameObject& root) {
+  BuildGate(root);
+  const float half = kDoorWidth * 0.5f;
   auto& door = root.AddComponent<DoorView>();
   door.fly_target = Child(root, "fly_target", Vec3(0, 1.6f, -0.5f));
   auto& foot = root.AddComponent<NavFootprint>();
   foot.halfExtents = Vec3(half, 1, kDoorDepth * 0.5f);
   map_bodies::AddSolidBox(root, Vec3(0, 1.4f, 0), Vec3(kDoorWidth, 2.8f, kDoorDepth), map_bodies::kDoorLayer);
-  // The volume in which the character stands to pay: in front of the door (the -z side).
+  // The volume in which the character stands to pay, on both sides: a layout's doors face
+  // either way, and the character may come from either.
   GameObject& trigger = Child(root, "DoorTrigger");
-  map_bodies::AddTriggerBox(trigger, Vec3(0, 1, -1.2f), Vec3(kDoorWidth + 1.2f, 2, 2.6f));
+  map_bodies::AddTriggerBox(trigger, Vec3(0, 1, 0), Vec3(kDoorWidth + 1.2f, 2, kDoorDepth + 2 * kDoorPayDepth));
+  trigger.AddComponent<DoorTrigger>().doorView = &door;
+}
+
+void BuildDoorOpening(GameObject& root) {
+  BuildGate(root);
+  auto& opening = root.AddComponent<DoorOpening>();
+  opening.dust = Dust(root, "Dust", Color::RGB(0x9d8a73), 2.2f, 0.3f);
 }
 
 // --- pickups ---------------------------------------------------------------------------------
@@ -232,6 +247,7 @@ void BuildSmoke(GameObject& root) {
   int i = 0;
   for (const Vec3& p : puffs)
     Part(root, "Puff", Primitives::Sphere(0.55f + 0.08f * (i++ % 3), 10, 7), Clear(kWhite, 0.78f), p);
+  root.AddComponent<Smoke>();
 }
 
 // --- enemy stand-ins ---------------------------------------------------------------------------
@@ -266,6 +282,7 @@ void RegisterMapTemplates(engine::World& world) {
   world.RegisterTemplate(std::string(kMountainTemplate), BuildMountain);
   world.RegisterTemplate(std::string(kWallTemplate), BuildWallPiece);
   world.RegisterTemplate(std::string(kDoorTemplate), BuildDoor);
+  world.RegisterTemplate(std::string(kDoorOpeningTemplate), BuildDoorOpening);
   world.RegisterTemplate(std::string(kBarrelTemplate), BuildBarrel);
   world.RegisterTemplate(std::string(kSpeedPickupTemplate), BuildSpeedPick);
   world.RegisterTemplate(std::string(kGiftTemplate), BuildGift);

@@ -14,15 +14,17 @@
 //   "side_wall1"      a stone wall piece `kWallPieceLength` long along local x (Wall: the
 //                     child "wall_obj" sinks when the wall falls; dust effects; solid on "Wall")
 //   "door_door"       a wooden gate `kDoorWidth` wide across local x, facing -z (DoorView;
-//                     solid on "Door", trigger child "DoorTrigger", child "fly_target").
-//                     Paying and opening are the doors' own work (door_view.h).
+//                     solid on "Door", trigger child "DoorTrigger" (DoorTrigger), child
+//                     "fly_target")
+//   "door_open"       the same gate with hinged leaves, the look of a door opening
+//                     (DoorOpening)
 //   "barrel"          an explosive barrel (grid code 12); its explosion is the barrels' own work
 //   "speed_minipick"  a golden pick floating over a glow (grid code 11); its pickup
 //                     behaviour is the boosts' own work
 //   "grid_gift"       a small treasure chest (grid codes 13, 14: the grid pickup under the
 //                     empty key); what it gives is left to the pickups' work
 //   "specialMagnet"   a horseshoe magnet (magnet boosts); collecting it is the packages' work
-//   "smoke_obj"       a drifting cloud (layout smoke; the build places none)
+//   "smoke_obj"       a drifting cloud (Smoke; layout smoke, the build places none)
 //   "EnemySmall", "EnemyMedium", "EnemyLarge", "EnemyBoss"
 //                     stand-in looks for the enemy table's templates, registered only when
 //                     the enemies' own templates are not (their state machines are the
@@ -43,6 +45,7 @@ namespace game {
 inline constexpr std::string_view kMountainTemplate = "mountain";
 inline constexpr std::string_view kWallTemplate = "side_wall1";
 inline constexpr std::string_view kDoorTemplate = "door_door";
+inline constexpr std::string_view kDoorOpeningTemplate = "door_open";
 inline constexpr std::string_view kBarrelTemplate = "barrel";
 inline constexpr std::string_view kSpeedPickupTemplate = "speed_minipick";
 inline constexpr std::string_view kGiftTemplate = "grid_gift";
@@ -55,6 +58,7 @@ inline constexpr float kWallPieceLength = 2.f;  // along local x; MapView::wall_
 inline constexpr float kWallThickness = 0.6f;
 inline constexpr float kDoorWidth = 3.2f;
 inline constexpr float kDoorDepth = 0.7f;
+inline constexpr float kDoorPayDepth = 2.2f;  // the trigger reaches this far out on each side
 
 // The solid footprint of its object in local units (x and z; y is ignored): the
 // pathfinding scan turns it into an engine::NavBox with the object's world pose and scale.

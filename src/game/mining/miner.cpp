@@ -149,12 +149,38 @@ void Miner::_OreFlyLockAction(const std::string& oreName, engine::Transform* tar
   }
   const engine::Vec3 to = target->position();
   const engine::Vec3 control = (from + to) * 0.5f + engine::Vec3(0, kFlyLockRise, 0);
-  engine::WeakRef<engine::GameObject> pickup(ore->gameObject());
-  Util::Instantce().DoBezierAnim(ore->gameObject(), from, control, to, kFlyLockSeconds,
-                                 [pickup, done = std::move(callBack)] {
-                                   if (engine::GameObject* p = pickup.Get()) ObjectPool::PoolObject(*p);
-                                   if (done) done();
-                                 });
+  // A task rather than a path tween: a pooled frame per unit, nothing else allocated (the
+  // cost panel sends a unit or two every frame).
+  StartTask(LockFlight(engine::WeakRef<engine::GameObject>(ore->gameObject()), from, control, to, std::move(callBack)));
+}
+
+// Not in an anonymous namespace: the flight's coroutine frame holds one.
+namespace miner_detail {
+// Lands a paid unit once, however its flight ends.
+struct LockArrival {
+  engine::WeakRef<engine::GameObject> pickup;
+  std::function<void()> done;
+  LockArrival(engine::WeakRef<engine::GameObject> p, std::function<void()> d) : pickup(p), done(std::move(d)) {}
+  LockArrival(const LockArrival&) = delete;
+  LockArrival& operator=(const LockArrival&) = delete;
+  ~LockArrival() {
+    if (engine::GameObject* p = pickup.Get()) ObjectPool::PoolObject(*p);
+    if (done) done();
+  }
+};
+}  // namespace miner_detail
+
+engine::Task Miner::LockFlight(engine::WeakRef<engine::GameObject> pickup, engine::Vec3 from, engine::Vec3 control,
+                               engine::Vec3 to, std::function<void()> done) {
+  miner_detail::LockArrival arrival{pickup, std::move(done)};
+  const Util& util = Util::Instantce();
+  for (float t = 0; t < kFlyLockSeconds;) {
+    co_await engine::NextFrame{};
+    engine::GameObject* p = pickup.Get();
+    if (!p) co_return;
+    t += world().time().deltaTime;
+    p->transform().SetPosition(util.Bezier2(from, control, to, std::min(t / kFlyLockSeconds, 1.f)));
+  }
 }
 
 void Miner::CollectBlock(CollectableOre* newBlock, float time, std::string ore) {

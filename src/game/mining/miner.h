@@ -158,6 +158,10 @@ class Miner : public CharacterMiner {
   void HitBlock(MiningBlock& block);
   void FlyIntoBackpack(CollectableOre& ore, float time);
   engine::Task Flight(engine::WeakRef<engine::GameObject> pickup, float time);
+  // A paid unit's flight along a quadratic curve; its arrival runs also if the miner stops
+  // the task early (deactivated), so paid ore always arrives.
+  engine::Task LockFlight(engine::WeakRef<engine::GameObject> pickup, engine::Vec3 from, engine::Vec3 control,
+                          engine::Vec3 to, std::function<void()> done);
   float FlightTime() const { return IsMagnetActive() ? magnetCollectOreTime : collectOreTime; }
   // Stops a running buff timer without ending the buff, then starts `time` s to `ended`.
   void Restart(engine::TaskId& timer, int time, void (Miner::*ended)());

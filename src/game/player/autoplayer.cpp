@@ -113,7 +113,10 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
       for (engine::Collider* c : found_) {
         MiningBlock* b = c->gameObject().GetComponent<MiningBlock>();
         if (!LiveBlock(b) || Skipped(b->gameObject())) continue;
-        candidates_.push_back({&b->gameObject(), Flat(b->transform().position(), from), true});
+        // A door the wallet can pay but not reach: the blocks on the way to it come first.
+        const engine::Vec3* goal = pay_.goal();
+        const engine::Vec3 at = b->transform().position();
+        candidates_.push_back({&b->gameObject(), Flat(at, from) + (goal ? Flat(at, *goal) : 0.f), true});
       }
       std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
                 [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
@@ -196,6 +199,8 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   }
   if (region_ == 0) pathfinder_ = nullptr;
 
+  engine::Vec2 payDir(0);
+  if (pay_.Steer(pos, dt, pathfinder_, region_, payDir)) return Hold(world, payDir);
   engine::Vec2 shop(0);
   if (shopper_.Tick(world, pos, dt, pathfinder_, shop)) return Hold(world, shop);
 

@@ -23,6 +23,7 @@
 #include "engine/pathfinding.h"
 #include "game/player/autoplayer_buttons.h"
 #include "game/player/autoplayer_upgrade.h"
+#include "game/player/autoplayer_pay.h"
 
 namespace engine {
 class Collider;
@@ -84,6 +85,7 @@ class Autoplayer {
   engine::Vec2 held_{0};
   AutoplayerButtons buttons_;  // windows first: while one is open the bot only presses
   UpgradeShopper shopper_;  // the upgrade stations come before the next block
+  AutoplayerPay pay_;  // doors the wallet can pay come before digging
 };
 
 }  // namespace game
