@@ -470,9 +470,10 @@ TEST(StoreTest, WritesReachTheMainFileWithoutAskingForIt) {
   int seen = -1;
   for (int i = 0; i < 300 && seen != 7; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    auto copy = MainFileOnly(path, dir / "copy.db");
-    ASSERT_TRUE(copy);
-    seen = copy->GetInt("level", -1);
+    // A copy taken while the move is writing the main file can be torn: look again later.
+    std::filesystem::copy_file(path, dir / "copy.db", std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    if (auto copy = KeyValueStore::Open(dir / "copy.db", &error)) seen = copy->GetInt("level", -1);
   }
   EXPECT_EQ(seen, 7);
 }
