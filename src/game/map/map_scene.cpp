@@ -16,10 +16,12 @@
 #include "engine/particles.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/map/bridge_look.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
 #include "game/map/map_templates.h"
 #include "game/map/map_view.h"
+#include "game/map/portal_look.h"
 #include "game/mining/mining_block.h"
 #include "game/mining/mining_templates.h"
 #include "game/mining/terrain.h"
@@ -162,6 +164,7 @@ GameObject& BuildBridge(GameObject& map, MapView& view) {
   Station(bridge, "UpgradeHelper", Vec3(-3.5f, 0, -3.6f), 2, Color::RGB(0xf5a623), view);
   MineCart(bridge);
   Meadow(bridge);
+  DressBridge(bridge);
   return bridge;
 }
 
@@ -206,6 +209,7 @@ GameObject& BuildPortal(GameObject& map) {
   Part(portal, "Step", Box(Vec3(2.4f, 0.16f, 0.8f), 0.05f), Lit(kStoneCap), Vec3(0, 0.05f, -1.1f));
   // The capsule the character walks into (radius 3.5 while closed, 1.3 once open).
   map_bodies::AddTriggerCapsule(portal, Vec3(0, 1.5f, 0), 3.5f, 3.f);
+  DressPortal(portal);
   portal.SetActive(false);  // shown by the build where the grid puts it
   return portal;
 }

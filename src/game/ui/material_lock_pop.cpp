@@ -1,5 +1,7 @@
 #include "game/ui/material_lock_pop.h"
 
+#include "engine/world.h"
+
 namespace game {
 
 // Interim bodies: the panel's look and payment land with the cost panel itself.
