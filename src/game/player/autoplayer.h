@@ -19,6 +19,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/pathfinding.h"
+#include "game/player/autoplayer_combat.h"
 
 namespace engine {
 class Collider;
@@ -76,6 +77,7 @@ class Autoplayer {
   engine::Vec3 lastPos_{0};
   double lastHp_ = -1;      // the target block's hit points when last seen dropping
   engine::Vec2 held_{0};
+  AutoplayerCombat combat_;  // fights, retreats and the portal come before mining
 };
 
 }  // namespace game
