@@ -179,6 +179,8 @@ void AiManager::Init(engine::GameObject* player, float _atk, float atk_radius) {
     states_[0] = std::make_unique<IdleState>(*this, parameter);
     states_[1] = std::make_unique<MoveState>(*this, parameter);
     states_[2] = std::make_unique<AtkState>(*this, parameter);
+    // Room for a path across the largest level, so a chase never grows it mid-level.
+    move()->path_points.reserve(kPathCapacity);
   }
   parameter.player = player;
   parameter.hitInfo.clear();

@@ -118,6 +118,7 @@ class AiManager : public engine::Component {
   static constexpr float kWaypointReach = 0.2f;
   static constexpr float kIdleWait = 1.5f;
   static constexpr float kAtkInterval = 1.0f;
+  static constexpr size_t kPathCapacity = 512;  // waypoints kept without growing
 
   AIState* currentState = nullptr;
   Parameter parameter;
