@@ -111,14 +111,15 @@ void BuildLook(GameObject& visuals, const Kind& k) {
 
 // Three "z" rising over the head, each a little bigger.
 GameObject& BuildZzz(GameObject& root, float height) {
-  GameObject& zzz = Child(root, "Zzz", Vec3(0.3f, height, 0));
-  const Color c = Color::RGB(0xd6ecff);
+  GameObject& zzz = Child(root, "Zzz", Vec3(0.5f, height, 0));
+  zzz.transform().SetLocalEulerAngles(Vec3(-55, 0, 0));  // leaning back to face the high camera
+  const Color c = Color::RGB(0x8fd0ff);
   for (int i = 0; i < 3; ++i) {
-    const float s = 0.14f + 0.06f * i;
-    GameObject& z = Child(zzz, "Z", Vec3(0.22f * i, 0.3f * i, 0));
-    Part(z, "Top", Box(Vec3(s, s * 0.22f, 0.04f), 0.01f), Glowing(c, 0.6f), Vec3(0, s * 0.5f, 0));
-    Part(z, "Bottom", Box(Vec3(s, s * 0.22f, 0.04f), 0.01f), Glowing(c, 0.6f), Vec3(0, -s * 0.5f, 0));
-    Part(z, "Slash", Box(Vec3(s * 1.3f, s * 0.2f, 0.04f), 0.01f), Glowing(c, 0.6f), Vec3(0), Vec3(0, 0, 45));
+    const float s = 0.32f + 0.14f * i;
+    GameObject& z = Child(zzz, "Z", Vec3(0.45f * i, 0.55f * i, 0));
+    Part(z, "Top", Box(Vec3(s, s * 0.2f, 0.08f), 0.02f), Glowing(c, 0.7f), Vec3(0, s * 0.5f, 0));
+    Part(z, "Bottom", Box(Vec3(s, s * 0.2f, 0.08f), 0.02f), Glowing(c, 0.7f), Vec3(0, -s * 0.5f, 0));
+    Part(z, "Slash", Box(Vec3(s * 1.35f, s * 0.18f, 0.08f), 0.02f), Glowing(c, 0.7f), Vec3(0), Vec3(0, 0, 45));
     auto& bob = z.AddComponent<IdleMotion>();
     bob.degreesPerSecond = 0;
     bob.bobHeight = 0.08f;

@@ -28,17 +28,18 @@ void DressBridge(engine::GameObject& bridge) {
 
   engine::Canvas& canvas = widgets::MakeCanvas(world, "BridgeMineCanvas", 20, &cart.transform());
   engine::Button& button = widgets::MakeRoundButton(canvas.gameObject(), "BridgeMineTip",
-                                                    widgets::Place::At({0, 0}, {64, 64}), "⛏", widgets::Tone::Yellow);
+                                                    widgets::Place::At({0, 0}, {64, 64}), "", widgets::Tone::Grey);
   engine::GameObject& btn = button.gameObject();
   auto& rt = *btn.GetComponent<engine::RectTransform>();
-  // A dark shade that the cooldown eats away clockwise.
-  engine::RectTransform& shadeNode = widgets::MakeNode(btn, "Cool", widgets::Place::Fill(2));
+  // The gold face over a grey one: full when ready, swept back in as the cooldown runs.
+  engine::RectTransform& shadeNode = widgets::MakeNode(btn, "Cool", widgets::Place::Fill(0));
   auto& shade = shadeNode.gameObject().AddComponent<engine::Image>();
   shade.SetSprite(widgets::kDiscSprite);
-  shade.SetColor(engine::Color{0.1f, 0.08f, 0.16f, 0.55f});
+  shade.SetColor(widgets::ToneColor(widgets::Tone::Yellow));
   shade.type = engine::Image::Type::Filled;
   shade.fillMethod = engine::Image::FillMethod::Radial360;
   shade.raycastTarget = false;
+  widgets::MakeLabel(btn, "Glyph", widgets::Place::Fill(), "矿", widgets::TextStyle::Light(30));
   engine::Text& count = widgets::MakeLabel(btn, "Time", widgets::Place::At({0.5f, 0}, {90, 24}, {0, -14}), "",
                                            widgets::TextStyle::Light(14));
   engine::Image& badge =

@@ -82,6 +82,8 @@ void PortalController::Unlock(float _progress) {
   progress = _progress;
   if (!is_lock) return;
   is_lock = false;
+  // Its exit comes too late to hide the tip once the portal is open.
+  SetActive(unlock_tip, false);
   engine::WeakRef<PortalController> self(this);
   ShowPortalGuide(0, [self] {
     PortalController* p = self.Get();
@@ -98,8 +100,7 @@ void PortalController::Unlock(float _progress) {
 
 void PortalController::ShowPortalGuide(float delay_time, std::function<void()> callBack) {
   if (GameData::Instantce().level == 1) SetActive(guide_arrow, true);
-  const Vec3 p = transform().position();
-  CameraFlight::Instantce().Fly(Vec3(p.x - 0.2f, p.y - 4.f, p.z - 4.2f), delay_time + kGuideStay, std::move(callBack));
+  CameraFlight::Instantce().Fly(transform().position() + kGuideOffset, delay_time + kGuideStay, std::move(callBack));
 }
 
 // --- the boss ----------------------------------------------------------------------------------
@@ -107,8 +108,7 @@ void PortalController::ShowPortalGuide(float delay_time, std::function<void()> c
 void PortalController::EnemyActive() {
   if (boss_enemy_is_active) return;
   boss_enemy_is_active = true;
-  const Vec3 b = boss_pos;
-  CameraFlight::Instantce().Fly(Vec3(b.x - 0.2f, b.y + 3.f, b.z - 4.2f), kGuideStay,
+  CameraFlight::Instantce().Fly(boss_pos + kGuideOffset, kGuideStay,
                                 [] { ForEachEnemy([](BaseEnemy& e) { e.Active(); }); });
 }
 

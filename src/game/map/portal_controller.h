@@ -42,6 +42,9 @@ class PortalController : public engine::Component {
   static constexpr float kOpenRadius = 1.3f;
   static constexpr float kResultDelay = 0.5f;
   static constexpr float kGuideStay = 3.f;
+  // Where the camera rig flies, from the portal or the boss: the rig stands where the
+  // character would to see it framed as the character is.
+  static constexpr engine::Vec3 kGuideOffset{-0.2f, 0, -2.5f};
 
   // --- fields, in the design's order ---
   engine::WeakRef<engine::GameObject> unlock_tip;  // shown while closed: mine more
