@@ -277,6 +277,11 @@ void BaseEnemy::Active() {
   if (InList(custom_boos_list, level)) Analytics("unlock_boss_" + std::to_string(level));
 }
 
+void BaseEnemy::OnDisable() {
+  CancelInvoke();
+  woken_ = false;
+}
+
 // --- Update ----------------------------------------------------------------------------------
 
 void BaseEnemy::Update() {

@@ -113,6 +113,8 @@ class BaseEnemy : public EnemyTarget {
   void HideVirsul();
 
   void Update() override;
+  // Given back to the pool: its pending vanish and wake belong to the level it left.
+  void OnDisable() override;
 
  private:
   void Drop();
