@@ -183,7 +183,10 @@ void AiManager::Init(engine::GameObject* player, float _atk, float atk_radius) {
     move()->path_points.reserve(kPathCapacity);
   }
   parameter.player = player;
-  parameter.hitInfo.clear();
+  // A character already inside the volume stays listed: a boss woken with the character
+  // beside it would otherwise never swing, as no new entry comes (the volume notes entries
+  // while the AI is stopped, and every exit).
+  std::erase_if(parameter.hitInfo, [](const auto& r) { return !r.Get(); });
   parameter.hitInfo.reserve(2);
   is_die = false;
   if (currentState) currentState->OnExit();
@@ -191,6 +194,10 @@ void AiManager::Init(engine::GameObject* player, float _atk, float atk_radius) {
   currentState = states_[0].get();
   currentState->OnEnter();
   begin_pos = transform().position();
+  // A level's enemies are set up in one frame: their first waits are spread over 0.75 to
+  // 1.5 s by where they stand, so that their path requests do not all fall in one frame.
+  const float spread = std::fabs(std::fmod(begin_pos.x * 0.37f + begin_pos.z * 0.61f, 1.f));
+  parameter.wait_time = kIdleWait * (0.5f + 0.5f * spread);
 }
 
 void AiManager::TransitonState(StateType type) {

@@ -110,6 +110,8 @@ TEST_F(EnemyAiTest, TheBossSleepsUnhurtUntilWokenThenFights) {
   EXPECT_TRUE(boss->sleep_zzz->activeSelf());
   EXPECT_EQ(PortalController::Instance->boss_pos, boss->begin_pos);
   pcc->atk = 0;
+  for (BaseEnemy* e : Enemies())
+    if (e != boss) Ai(*e).Sleep();  // only the boss near the character
   PlaceCharacterNear(*boss, 2.f);
   boss->beAttack(50);
   Seconds(3.f);
@@ -123,7 +125,7 @@ TEST_F(EnemyAiTest, TheBossSleepsUnhurtUntilWokenThenFights) {
   EXPECT_FALSE(boss->sleep_zzz->activeSelf());
   Seconds(BaseEnemy::kWakeDelay - 0.1f);
   EXPECT_TRUE(boss->is_sleep) << "still stretching";
-  Seconds(1.5f);
+  Seconds(2.5f);  // its first wait, the walk up and the swing's hit frame
   EXPECT_FALSE(boss->is_sleep);
   EXPECT_LT(pcc->current_hp, pcc->max_hp);
   boss->beAttack(50);
