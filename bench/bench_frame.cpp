@@ -20,6 +20,15 @@
 //                       units of earlier ticks land: the wallet, the HUD and the panel's labels
 //                       change by one tick each frame. Counters as above, plus ticks (frames in
 //                       which the wallet fell); the target is no allocation.
+//   FrameEnemiesChasing  the same level with every enemy awake and chasing: its blocks taken
+//                       away so that every enemy has a way to the character, which runs a
+//                       circle faster than they walk, so they keep chasing and asking for paths
+//                       (one per waypoint reached). Same counters, plus path_requests while
+//                       timed; targets: median <= 300 us, no allocation.
+//   EnemyPathRequest    one enemy's path request on the largest level as built (its blocks in
+//                       place), from each enemy's home to the start line, asked for and answered
+//                       as the enemies do (RequestPath, then the queue the next frame runs).
+//                       Compare with NavAStar of bench_nav.
 //
 // Heap allocations are counted by replacing the global operator new/delete of this program.
 // ORERUSH_ALLOC_TRACE=1 also records the call stack of every allocation made inside a timed
@@ -31,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -60,6 +70,10 @@
 #include "game/ui/popup_controller.h"
 #include "game/player/autoplayer_pay.h"
 #include "game/player/player_controller.h"
+#include "game/agents/base_enemy.h"
+#include "game/agents/enemy_ai.h"
+#include "game/player/autoplayer.h"
+#include "game/player/player_character_controller.h"
 #include "game/scenes.h"
 
 // --- the game set-up ------------------------------------------------------------------------
@@ -290,9 +304,103 @@ void FramePanelPaying(benchmark::State& state) {
   if (trace) PrintTraces(micros.size());
 }
 
+std::vector<game::BaseEnemy*> LevelEnemies() {
+  std::vector<game::BaseEnemy*> out;
+  for (engine::Transform* t : game::MapModel::Instantce().enemyBox->transform().children())
+    if (auto* e = t->gameObject().GetComponent<game::BaseEnemy>()) out.push_back(e);
+  return out;
+}
+
+void FrameEnemiesChasing(benchmark::State& state) {
+  Game g(true, 0);
+  for (engine::Transform* t : g.view->blockBox->transform().children()) t->gameObject().SetActive(false);
+  g.view->RescanPathfinding();
+  auto* pcc = g.view->player->GetComponent<game::PlayerCharacterController>();
+  pcc->SetEnabled(false);  // moved by the benchmark, never fighting
+  const auto enemies = LevelEnemies();
+  for (game::BaseEnemy* e : enemies) e->Active();
+  const engine::Vec3 center = g.view->ground->transform().position();
+  const float radius = 12.f, speed = 6.5f;  // faster than any enemy walks
+  float angle = 0;
+  game::GameData& data = game::GameData::Instantce();
+  auto step = [&] {
+    angle += speed / radius * kFrame;
+    const engine::Vec3 p = center + engine::Vec3(radius * std::cos(angle), 0, radius * std::sin(angle));
+    pcc->transform().SetPosition(engine::Vec3(p.x, pcc->transform().position().y, p.z));
+    data.player_is_bridge = false;
+    g.world->Step(kFrame);
+  };
+  for (int i = 0; i < static_cast<int>(state.range(0)) * 60; ++i) step();
+  const bool trace = std::getenv("ORERUSH_ALLOC_TRACE") != nullptr;
+  if (trace && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
+  gTraceCount = 0;
+  uint64_t requests = 0;
+  std::vector<double> micros;
+  std::vector<uint64_t> allocs;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  allocs.reserve(static_cast<size_t>(state.max_iterations));
+  int chasing = 0;
+  for (auto _ : state) {
+    const size_t before = g.world->GetSystem<engine::Pathfinder>()->pendingCount();
+    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+    gTraceOn = trace;
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    const auto t1 = std::chrono::steady_clock::now();
+    gTraceOn = false;
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+    state.SetIterationTime(us * 1e-6);
+    micros.push_back(us);
+    requests += before;  // what this frame answered
+  }
+  for (game::BaseEnemy* e : enemies) {
+    chasing += !e->is_die && e->aiManager->stateType == game::EnemyAi::StateType::Move;
+    if (std::getenv("ORERUSH_ENEMY_STATES"))
+      std::fprintf(stderr, "%s die %d sleep %d state %d\n", e->id.c_str(), e->is_die, e->is_sleep,
+                   static_cast<int>(e->aiManager->stateType));
+  }
+  double allocSum = 0;
+  uint64_t allocMax = 0, allocFrames = 0;
+  for (uint64_t a : allocs) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a), allocFrames += a > 0;
+  const double n = static_cast<double>(std::max<size_t>(1, micros.size()));
+  state.counters["median_us"] = Percentile(micros, 0.5);
+  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["allocs_mean"] = allocSum / n;
+  state.counters["allocs_max"] = static_cast<double>(allocMax);
+  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  state.counters["path_requests"] = static_cast<double>(requests);
+  state.counters["enemies"] = static_cast<double>(enemies.size());
+  state.counters["chasing_at_end"] = chasing;
+  state.counters["level"] = g.largest;
+  if (trace) PrintTraces(micros.size());
+}
+
+void EnemyPathRequest(benchmark::State& state) {
+  Game g(true, 0);
+  auto* pf = g.world->GetSystem<engine::Pathfinder>();
+  const auto enemies = LevelEnemies();
+  const engine::Vec3 goal = g.view->player->transform().position();
+  size_t i = 0, waypoints = 0;
+  int expanded = 0;
+  for (auto _ : state) {
+    const engine::Vec3 from = enemies[i++ % enemies.size()]->begin_pos;
+    pf->RequestPath(from, goal, [&](const engine::Path& p) {
+      waypoints += p.waypoints.size();
+      expanded += p.expandedNodes;
+    });
+    g.world->mainThread().RunPending();
+  }
+  state.counters["expanded_nodes"] = benchmark::Counter(expanded, benchmark::Counter::kAvgIterations);
+  state.counters["waypoints"] = benchmark::Counter(static_cast<double>(waypoints), benchmark::Counter::kAvgIterations);
+  state.counters["grid_nodes"] = pf->grid().nodeCount();
+}
+
 }  // namespace
 
 BENCHMARK(FramePanelPaying)->Arg(6)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameEnemiesChasing)->Arg(20)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(EnemyPathRequest)->Unit(benchmark::kMicrosecond);
 
 // Argument: seconds of game time played before the timed frames (long enough for the pools
 // and the collision world's buffers to have grown to what mining this level needs).

@@ -4,6 +4,7 @@
 
 #include "engine/world.h"
 #include "game/agents/anim_controller.h"
+#include "game/agents/enemy_templates.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_main.h"
 #include "game/map/drop_templates.h"
@@ -70,6 +71,8 @@ void RegisterScenes(engine::World& world) {
   world.RegisterScene(kGameSceneIndex, "game", BuildGameScene);
   if (!world.HasTemplate(kMiningBlockTemplate)) RegisterMiningTemplates(world);
   RegisterPlayerTemplates(world);
+  RegisterEnemyTemplates(world);
+  RegisterEffectTemplates(world);
   RegisterMapTemplates(world);
   RegisterDropTemplates(world);
 }

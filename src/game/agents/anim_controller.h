@@ -1,13 +1,33 @@
-// AnimController: death and reward effects of agents, played through AnimView.
+// AnimController: the effects agents play through AnimView: the puff of a defeated enemy and
+// the press bounce of HUD buttons.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/object.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
 
 namespace game {
 
 class AnimView : public engine::Component {
  public:
+  // Node-pool key and template of the death puff.
+  static constexpr const char* kDeadEffect = "effect_dead";
+
+  engine::WeakRef<engine::GameObject> effect_box;  // parent of the effects (made on first use)
+  std::string effect_dead = kDeadEffect;           // template of the death effect
+
+  // Shows the death effect at `pos` scaled `scale` for `show_time` s, then pools it and runs
+  // `overCall`.
+  void PlayMonsterDeadEffect(const engine::Vec3& pos, const engine::Vec3& scale, float show_time,
+                             std::function<void()> overCall);
 };
 
 class AnimController {
@@ -16,7 +36,16 @@ class AnimController {
   // Finds the view at "game/AnimView".
   void onSetUp();
 
+  // Through the view; without one `overCall` runs at once.
+  void PlayMonsterDeadEffect(const engine::Vec3& pos, const engine::Vec3& scale, float show_time,
+                             std::function<void()> overCall);
+  // Stops the button's tweens, scales it to 1.1 in 0.15 s and back to 1 in 0.1 s.
+  void buttonScale(engine::Transform& btn);
+
   engine::WeakRef<AnimView> view;  // null once the scene is gone
 };
+
+// Registers the death effect's template (once per world).
+void RegisterEffectTemplates(engine::World& world);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "game/agents/base_enemy.h"
 #include "game/core/data_manager.h"
 #include "game/core/util.h"
 #include "game/mining/node_pool.h"
@@ -28,8 +29,8 @@ void EnemyPlacer::CreateEnemy(const engine::Vec3& pos, const EnemyInfo& info) co
   enemy.transform().SetLocalPosition(pos);
   enemy.transform().SetLocalEulerAngles(engine::Vec3(0, 180, 0));
   enemy.SetActive(true);
-  // BaseEnemy::Init(id, hp, atk, is_boss, packageDatas, player, game_camera) joins here
-  // with the enemies.
+  if (BaseEnemy* e = enemy.GetComponent<BaseEnemy>())
+    e->Init(info.id, info.hp, info.atk, info.is_boss, info.packageDatas, player, camera);
 }
 
 }  // namespace game

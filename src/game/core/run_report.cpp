@@ -3,7 +3,9 @@
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/map/map_controller.h"
+#include "game/agents/base_enemy.h"
 #include "game/map/map_model.h"
+#include "game/map/portal_controller.h"
 #include "game/map/map_view.h"
 #include "game/services/toast.h"
 #include "game/ui/popup_controller.h"
@@ -86,6 +88,11 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;
   r["helper_lv"] = data ? data->helper_lv : 0;
+  const bool fought = live && GameSession::Current().HasSingleton<CombatStats>();
+  r["enemies_killed"] = fought ? CombatStats::Instantce().enemies_killed : 0;
+  r["player_deaths"] = fought ? CombatStats::Instantce().player_deaths : 0;
+  const PortalController* portal = live ? PortalController::Instance.Get() : nullptr;
+  r["portal_open"] = portal && !portal->is_lock;
   r["analytics"] = GameSession::HasCurrent() ? Json(GameSession::Current().analyticsLog()) : Json::array();
   r["frames"] = stats.frames;
   r["sim_seconds"] = stats.sim_seconds;

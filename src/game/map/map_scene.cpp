@@ -17,10 +17,12 @@
 #include "engine/world.h"
 #include "game/map/drop_templates.h"
 #include "game/map/drops.h"
+#include "game/map/bridge_look.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
 #include "game/map/map_templates.h"
 #include "game/map/map_view.h"
+#include "game/map/portal_look.h"
 #include "game/mining/mining_block.h"
 #include "game/mining/mining_templates.h"
 #include "game/mining/terrain.h"
@@ -151,6 +153,7 @@ GameObject& BuildBridge(GameObject& map, MapView& view) {
     view.upgrade_obj_list.push_back(BuildUpgradeStation(bridge, st.name, st.at, st.type, Color::RGB(st.colour), panels));
   MineCart(bridge);
   Meadow(bridge);
+  DressBridge(bridge);
   return bridge;
 }
 
@@ -195,6 +198,7 @@ GameObject& BuildPortal(GameObject& map) {
   Part(portal, "Step", Box(Vec3(2.4f, 0.16f, 0.8f), 0.05f), Lit(kStoneCap), Vec3(0, 0.05f, -1.1f));
   // The capsule the character walks into (radius 3.5 while closed, 1.3 once open).
   map_bodies::AddTriggerCapsule(portal, Vec3(0, 1.5f, 0), 3.5f, 3.f);
+  DressPortal(portal);
   portal.SetActive(false);  // shown by the build where the grid puts it
   return portal;
 }

@@ -4,7 +4,6 @@
 //   wall piece
 //   door
 //   barrel, speed pick, treasure chest, magnet, smoke
-//   enemy stand-ins
 //   RegisterMapTemplates
 #include "game/map/map_templates.h"
 
@@ -250,32 +249,6 @@ void BuildSmoke(GameObject& root) {
   root.AddComponent<Smoke>();
 }
 
-// --- enemy stand-ins ---------------------------------------------------------------------------
-
-void BuildCritter(GameObject& root, const Color& body, float size, bool horns, bool crown) {
-  GameObject& v = Child(root, "Visuals");
-  v.transform().SetLocalScale(Vec3(size));
-  auto& b = Part(v, "Body", Primitives::Sphere(0.5f, 14, 10), Lit(body), Vec3(0, 0.42f, 0), Vec3(0), Vec3(1, 0.85f, 1));
-  b.castsShadow = true;
-  for (float x : {-0.17f, 0.17f}) {
-    Part(v, "Eye", Primitives::Sphere(0.12f, 10, 8), Lit(kWhite), Vec3(x, 0.56f, 0.38f));
-    Part(v, "Pupil", Primitives::Sphere(0.06f, 8, 6), Lit(kInk), Vec3(x, 0.56f, 0.48f));
-    Part(v, "Foot", Primitives::Sphere(0.14f, 8, 6), Lit(Color{body.r * 0.75f, body.g * 0.75f, body.b * 0.75f, 1}),
-         Vec3(x * 1.4f, 0.07f, 0.1f), Vec3(0), Vec3(1, 0.6f, 1.3f));
-    if (horns)
-      Part(v, "Horn", Primitives::Cone(0.08f, 0.28f, 6), Lit(kSnow), Vec3(x * 1.6f, 0.86f, 0.05f),
-           Vec3(0, 0, -x * 120));
-  }
-  if (crown) {
-    Part(v, "Crown", Primitives::Cylinder(0.2f, 0.12f, 10), Glowing(kGold, 0.3f), Vec3(0, 0.88f, 0));
-    for (int k = 0; k < 5; ++k) {
-      float a = k * 1.2566f;
-      Part(v, "Point", Primitives::Cone(0.05f, 0.14f, 5), Glowing(kGold, 0.3f),
-           Vec3(0.16f * std::cos(a), 1.0f, 0.16f * std::sin(a)));
-    }
-  }
-}
-
 }  // namespace
 
 void RegisterMapTemplates(engine::World& world) {
@@ -288,19 +261,6 @@ void RegisterMapTemplates(engine::World& world) {
   world.RegisterTemplate(std::string(kGiftTemplate), BuildGift);
   world.RegisterTemplate(std::string(kMagnetTemplate), BuildMagnet);
   world.RegisterTemplate(std::string(kSmokeTemplate), BuildSmoke);
-  struct Critter {
-    const char* name;
-    Color body;
-    float size;
-    bool horns, crown;
-  };
-  const Critter critters[] = {{"EnemySmall", Color::RGB(0x7ed957), 0.75f, false, false},
-                              {"EnemyMedium", Color::RGB(0xf5a23a), 0.95f, true, false},
-                              {"EnemyLarge", Color::RGB(0x9b6bdb), 1.25f, true, false},
-                              {"EnemyBoss", Color::RGB(0xe04848), 1.9f, true, true}};
-  for (const Critter& c : critters)
-    if (!world.HasTemplate(c.name))
-      world.RegisterTemplate(c.name, [c](GameObject& root) { BuildCritter(root, c.body, c.size, c.horns, c.crown); });
 }
 
 }  // namespace game

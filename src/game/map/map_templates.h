@@ -24,11 +24,7 @@
 //   "grid_gift"       a small treasure chest (grid codes 13, 14: the grid pickup under the
 //                     empty key); what it gives is left to the pickups' work
 //   "specialMagnet"   a horseshoe magnet (magnet boosts); collecting it is the packages' work
-//   "smoke_obj"       a drifting cloud (Smoke; layout smoke, the build places none)
-//   "EnemySmall", "EnemyMedium", "EnemyLarge", "EnemyBoss"
-//                     stand-in looks for the enemy table's templates, registered only when
-//                     the enemies' own templates are not (their state machines are the
-//                     enemies' work)
+//   "smoke_obj"       a drifting cloud (layout smoke; the build places none)
 #pragma once
 
 #include <string_view>
@@ -85,7 +81,7 @@ class IdleMotion : public engine::Component {
 };
 
 // Registers the templates above with `world` (once per world, before the game scene is
-// built). The enemy stand-ins are added only for names no one has registered.
+// built).
 void RegisterMapTemplates(engine::World& world);
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "game/map/map_model.h"
 #include "game/map/map_templates.h"
 #include "game/map/mountains.h"
+#include "game/map/portal_controller.h"
 #include "game/map/wall.h"
 #include "game/mining/mining_block.h"
 #include "game/mining/node_pool.h"
@@ -310,7 +311,7 @@ void MapView::BuildContent(int level) {
                                                                                       width, height);
   WallPlacer{world(), TransformOf(wallBox), wall_obj, wall_list_obj, wall_len}.setWallBox(placements->wallDatas,
                                                                                            layout, width, height);
-  EnemyPlacer{world(), TransformOf(enemyBox)}.setEnemy(placements->enemyDatas, width, height);
+  EnemyPlacer{world(), TransformOf(enemyBox), player.Get(), game_camera.Get()}.setEnemy(placements->enemyDatas, width, height);
   pickups().setMagentBox(placements->buffDatas, width, height);
   setHelper();
   initUpgradeBox();
@@ -348,7 +349,7 @@ void MapView::SetPortal(int col, int row, int width, int height) {
   const Vec3 p = portal->transform().position();
   portal->transform().SetPosition(Vec3(q.x, p.y, q.z));
   portal->SetActive(true);
-  // PortalController::Init (closed look, trigger radius, publishing) joins here with the portal.
+  if (auto* pc = portal->GetComponent<PortalController>()) pc->Init();
 }
 
 void MapView::InitMountain(int width, int height) {

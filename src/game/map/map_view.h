@@ -13,8 +13,9 @@
 //   placement     each feature places its own objects: BlockPlacer (mining/block_placer.h),
 //                 PickupPlacer (mining/pickup_placer.h), MountainPlacer (map/mountains.h),
 //                 DoorPlacer and SmokePlacer (map/door_view.h), WallPlacer (map/wall.h),
-//                 EnemyPlacer (agents/enemy_placer.h); the view keeps the portal, the
-//                 helpers and the upgrade stations, whose features join there
+//                 EnemyPlacer (agents/enemy_placer.h); the view keeps the portal
+//                 (PortalController::Init joins there), the helpers and the upgrade
+//                 stations, whose features join there
 //   teardown      clearMap (every container from its last child to its first)
 //   pathfinding   the rescan every 5 s of play
 //
@@ -30,9 +31,9 @@
 // of 0.75 units, centred on the level's cells, and rescanned in build step 4, then every
 // 5 s of play (Update) and on demand (RescanPathfinding).
 //
-// Where a placed object's own behaviour is still to come (enemies, magnets, barrels, the
-// portal), its placer marks where that call joins. Helpers and upgrade stations are set up
-// by setHelper (HelperController::Init) and initUpgradeBox (UpgradeCtrl::Init).
+// Where a placed object's own behaviour is still to come (magnets, barrels), its placer marks
+// where that call joins. Helpers and upgrade stations are set up by setHelper
+// (HelperController::Init) and initUpgradeBox (UpgradeCtrl::Init).
 // Main thread only.
 #pragma once
 

@@ -6,6 +6,11 @@
 
 namespace game {
 
+void MinerAnimationEvents::Init(Miner* _miner, engine::Component* _helper) {
+  miner = _miner;
+  helper = _helper;
+}
+
 void MinerAnimationEvents::Mine() {
   if (Miner* m = miner.Get()) m->Mine();
   if (engine::Component* h = helper.Get(); h && helperMine) helperMine(*h);

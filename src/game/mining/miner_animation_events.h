@@ -24,10 +24,7 @@ class MinerAnimationEvents : public engine::Component {
   engine::WeakRef<engine::Component> helper;
   void (*helperMine)(engine::Component& helper) = nullptr;
 
-  void Init(Miner* _miner, engine::Component* _helper) {
-    miner = _miner;
-    helper = _helper;
-  }
+  void Init(Miner* _miner, engine::Component* _helper);
   void Mine();
   void OnAnimationEvent(const std::string& name) override;
 };

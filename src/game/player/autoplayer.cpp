@@ -181,6 +181,10 @@ void Autoplayer::Tick(engine::World& world, float dt) {
     if (!player) return Hold(world, engine::Vec2(0));
   }
   const engine::Vec3 pos = player->transform().position();
+  if (auto* pcc = player->GetComponent<PlayerCharacterController>()) {
+    engine::Vec2 dir(0);
+    if (combat_.Steer(world, *pcc, dt, dir)) return Hold(world, dir);
+  }
 
   if ((skipClear_ -= dt) <= 0) {
     skipped_.clear();

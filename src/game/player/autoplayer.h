@@ -24,6 +24,7 @@
 #include "game/player/autoplayer_buttons.h"
 #include "game/player/autoplayer_upgrade.h"
 #include "game/player/autoplayer_pay.h"
+#include "game/player/autoplayer_combat.h"
 
 namespace engine {
 class Collider;
@@ -86,6 +87,7 @@ class Autoplayer {
   AutoplayerButtons buttons_;  // windows first: while one is open the bot only presses
   UpgradeShopper shopper_;  // the upgrade stations come before the next block
   AutoplayerPay pay_;  // doors the wallet can pay come before digging
+  AutoplayerCombat combat_;  // fights, retreats and the portal come before mining
 };
 
 }  // namespace game

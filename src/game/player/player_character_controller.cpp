@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/world.h"
+#include "game/agents/base_enemy.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/util.h"
@@ -305,6 +306,7 @@ void PlayerCharacterController::beAttack(float hit) {
 
 void PlayerCharacterController::Die() {
   is_die = true;
+  ++CombatStats::Instantce().player_deaths;
   SetAnimatorFloat(anim::kMoveSpeed, 0);
   if (engine::Animator* a = animator.Get()) {
     a->Play(anim::kDead, anim::kBaseLayer);

@@ -20,6 +20,7 @@ class SkinModel {
   static SkinModel& Instantce();
   int use_try_skin_count = 0;  // skins tried this level
   int watch_ad_get_skin = 0;   // skins won by a video this level
+  float next_get_try_skin_time = 0;  // seconds until an enemy may drop a skin trial again
   // A level starts: the per-level counts go back to 0.
   void StartLevel() { use_try_skin_count = watch_ad_get_skin = 0; }
 };
