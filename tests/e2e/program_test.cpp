@@ -460,6 +460,29 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
   EXPECT_FALSE(nlohmann::json::parse(dump.out).contains("lock_door"));  // level 1 stands again on restart
 }
 
+// The whole loop of a level through input alone: level 1 pays for the pick and the weapon
+// (its portal is the tutorial's to open), then level 2 is dug, its doors paid, its portal
+// opened and entered, and the result screen's next-level button takes the bot to level 3.
+TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelWithWhatTheFirstPaidFor) {
+  RunResult first = RunProgram("--headless --bot --seconds 900 " + Save());
+  ASSERT_EQ(first.code, 0) << first.out;
+  RunResult r = RunProgram("--headless --bot --level 2 --seconds 1500 " + Save() + " --report '" +
+                           (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  EXPECT_GE(rep["mining_pick_lv"].get<int>(), 2);
+  EXPECT_GE(rep["levels_cleared"].get<int>(), 1);
+  EXPECT_EQ(rep["level"], 3);
+  const auto& popups = rep["popups"];
+  EXPECT_NE(std::find(popups.begin(), popups.end(), "WinResult"), popups.end());
+  const auto& events = rep["analytics"];
+  for (const char* id : {"lock_Portal_2", "settle_next_button_2", "level_Button"})
+    EXPECT_NE(std::find(events.begin(), events.end(), id), events.end()) << id;
+  RunResult dump = RunProgram("store dump " + Save());
+  ASSERT_EQ(dump.code, 0);
+  EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], 3);
+}
+
 // Everything but the time the machine took.
 std::string WithoutWallSeconds(const std::string& report) {
   return std::regex_replace(report, std::regex("\"wall_seconds\": [^,\n]*"), "\"wall_seconds\": _");
