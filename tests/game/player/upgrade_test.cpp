@@ -117,6 +117,28 @@ TEST(UpgradeStationTest, OnlyTheHelperStationPreviewsTheNextTier) {
   }
 }
 
+// A station half paid keeps what it took when the level is built again: the panel is set up
+// only at the station's first Init.
+TEST(UpgradeStationTest, AHalfPaidStationKeepsWhatWasPaidAcrossALevelBuild) {
+  testing::StationWorld w;
+  GameData& d = GameData::Instantce();
+  for (auto& [k, v] : d.current_data) v = 0;
+  d.current_data["Ore02"] = 5;
+  UpgradeCtrl& pick = *w.Station(ElementType::MiniPick);
+  const engine::Vec3 c = pick.gameObject().transform().position();
+  w.player()->transform().SetPosition(c);
+  w.Seconds(4);
+  ASSERT_EQ(d.current_data["Ore02"], 0) << "the five units were paid in";
+  const auto left = pick.materialLockPop->now_consumeMaterials;
+  w.player()->transform().SetPosition(c + engine::Vec3(0, 0, -8));
+  w.Seconds(1);
+  w.BuildLevel(1);
+  w.Seconds(3);
+  const auto after = pick.materialLockPop->now_consumeMaterials;
+  ASSERT_EQ(left.size(), after.size());
+  for (size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left[i].count, after[i].count) << left[i].id;
+}
+
 TEST(UpgradeStationTest, TheCircleOpensUnlockedStationsAndClosesBeyondTheReach) {
   StationWorld w;
   UpgradeCtrl& weapon = *w.Station(ElementType::Weapon);
