@@ -306,6 +306,8 @@ void MainUiView::StarGame() {
   MoveX(RectOf(progress_txt.Get()), level2 ? kProgressTxtXLevel2 : 0.f);
   if (widgets::ProgressBar* bar = progress.Get()) bar->SetValue(0);
   SetNumberText(progress_txt.Get(), "剩余矿：", 100, "%");
+  // The area follows the level that starts, not only the one the game started on.
+  SetNumberText(piece_lv.Get(), "区域", GameData::Instantce().level);
 }
 
 void MainUiView::UpdateMineProgressBox(float value) {

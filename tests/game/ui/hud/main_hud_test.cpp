@@ -149,6 +149,7 @@ TEST(MainHudTest, PortalIconOpensAboveTheLevelsThreshold) {
     MainUiController::Instantce().UpdateMineProgressBox(c.progress);
     EXPECT_EQ(g.PortalSprite(), c.open ? art::kPortalOpen : art::kPortalClosed);
     EXPECT_EQ(g.view->level_txt->text(), "关卡" + std::to_string(c.level));
+    EXPECT_EQ(g.view->piece_lv->text(), "区域" + std::to_string(c.level)) << "the area follows the level";
   }
 }
 
