@@ -9,6 +9,7 @@
 #include "game/core/local_strongth.h"
 #include "game/core/util.h"
 #include "game/map/map_model.h"
+#include "game/progression/task_controller.h"
 #include "game/mining/node_pool.h"
 
 namespace game {
@@ -50,7 +51,8 @@ void DoorView::Init(const std::vector<ConsumeMaterial>& _consumeMaterials, const
     return;
   }
   model.unlockDoorList[door_id] = consumeMaterials;
-  // The task model's door list (level and piece index as the key) comes with the tasks.
+  TaskController::Instantce().RegisterDoor(
+      std::to_string(GameData::Instantce().level) + std::to_string(piece_index), gameObject());
 }
 
 // --- placement ----------------------------------------------------------------------------

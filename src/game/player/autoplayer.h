@@ -22,6 +22,7 @@
 #include "engine/object.h"
 #include "engine/pathfinding.h"
 #include "game/player/autoplayer_buttons.h"
+#include "game/player/autoplayer_tasks.h"
 #include "game/player/autoplayer_upgrade.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ class Autoplayer {
   engine::Vec2 held_{0};
   AutoplayerButtons buttons_;  // windows first: while one is open the bot only presses
   UpgradeShopper shopper_;  // the upgrade stations come before the next block
+  AutoplayerTasks tasks_;   // claims a ready task reward
 };
 
 }  // namespace game

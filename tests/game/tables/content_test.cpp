@@ -122,8 +122,8 @@ TEST(ContentValidationTest, BrokenReferencesAreReportedAtTheRecord) {
     const char* problem;
   };
   const Case cases[] = {
-      {"task ore", [](ContentTables& t) { t.taskTable.taskTables[1].tag = "Ore99"; },
-       "tables/TaskTable.json: taskTables[1].tag: \"Ore99\" is not an ore of the ore table"},
+      {"task ore", [](ContentTables& t) { t.taskTable.taskTables[0].tag = "Ore99"; },
+       "tables/TaskTable.json: taskTables[0].tag: \"Ore99\" is not an ore of the ore table"},
       {"task skin kind", [](ContentTables& t) { t.taskTable.taskTables[5].consumeSkins[0].skinType = SkinType::Weapon; },
        "tables/TaskTable.json: taskTables[5].consumeSkins[0]: skin \"1001\" is a Player skin, not Weapon"},
       {"door code", [](ContentTables& t) { t.taskTable.taskTables[3].count = 21; },
