@@ -278,11 +278,11 @@ void TaskView::InitTaskBox(const TaskData& task) {
 }
 
 void TaskView::Update() {
-  // The go-to flight: there, a stay, and back to the character.
+  // The go-to flight: there, a stay, and back.
   if (CameraManager* rig = flight_.Get(); rig && !rig->is_move) {
     flightStay_ -= world().time().deltaTime;
     if (flightStay_ <= 0) {
-      rig->SetTargetPos(engine::Vec3(0));
+      rig->SetTargetPos(flightHome_);
       flight_ = nullptr;
     }
   }
@@ -338,6 +338,8 @@ void TaskView::TaskGo() {
   // above and behind.
   engine::Vec3 local = who->transform().InverseTransformPoint(place->transform().position());
   local.y = 0;
+  // Back to where the rig was headed (a level start may have it gliding in).
+  if (!flight_.Get()) flightHome_ = rig->is_move ? rig->target_pos : rigNode->localPosition();
   rig->SetTargetPos(local);
   flight_ = rig;
   flightStay_ = kGoToStay;

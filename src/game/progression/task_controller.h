@@ -72,6 +72,7 @@ class TaskView : public engine::Component {
  private:
   engine::WeakRef<CameraManager> flight_;  // the rig on a go-to flight, or null
   float flightStay_ = 0;                   // seconds left at the place once there
+  engine::Vec3 flightHome_{0, 0, 0};       // the rig's local position to return to
   bool pulsing_ = false;
 };
 

@@ -205,5 +205,27 @@ TEST(TaskTest, TheReadyBoxPulsesBetweenItsBoundsAndRestsOtherwise) {
   EXPECT_FLOAT_EQ(box.localScale().x, 1.f);
 }
 
+TEST(TaskTest, GoToGlidesTheCameraToTheTasksPlaceAndBack) {
+  struct Case {
+    TaskType type;
+    int count;
+    bool flies;
+  };
+  // Level 1 has a door opening piece 1 ("11") and none opening piece 9.
+  for (const Case c : {Case{TaskType::UpMiningPick, 5, true}, Case{TaskType::LockPiece, 11, true},
+                       Case{TaskType::LockPiece, 19, false}, Case{TaskType::DesEnemy, 5, false}}) {
+    TaskWorld w({Task(c.type, c.count), Task(TaskType::Level, 20)});
+    engine::Transform* rig = w.view().player.Get()->transform().Find("CameraRig");
+    ASSERT_NE(rig, nullptr);
+    w.f.Frames(600);  // the level start's glide settles
+    const engine::Vec3 home = rig->localPosition();
+    TaskController::Instantce().TaskGo();
+    w.f.Frames(30);
+    EXPECT_EQ(glm::length(rig->localPosition() - home) > 0.5f, c.flies) << EnumName(c.type) << " " << c.count;
+    w.f.Frames(900);
+    EXPECT_LT(glm::length(rig->localPosition() - home), 0.2f) << "back where it was";
+  }
+}
+
 }  // namespace
 }  // namespace game
