@@ -4,6 +4,9 @@
 //   HudTick   each frame one ore is credited through the wallet (stored, its entry refilled
 //             and, every few frames, moved to the front) and the mining progress rises a step:
 //             the frame the HUD changes in
+//   HudTaskTick  each frame one pickup of the current task's ore is credited and counted
+//             (the wallet, the stored pass counts, the task box's bar and count): a frame
+//             where a task count changes
 //   HudIdle   the same frames with nothing changing, for comparison
 //
 // Counters: median_us, p99_us (world step + UI draw list), and the heap allocations per frame
@@ -34,6 +37,8 @@
 #include "game/core/current_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
+#include "game/core/tables/table_records.h"
+#include "game/progression/task_controller.h"
 #include "game/ui/main_ui_controller.h"
 #include "game_scene.h"
 #if ORERUSH_HAS_WINDOW
@@ -184,6 +189,23 @@ void HudTick(benchmark::State& state) {
   });
 }
 
+void HudTaskTick(benchmark::State& state) {
+  Game g;
+  game::CurrentManager& wallet = game::CurrentManager::Instantce();
+  game::TaskController& tasks = game::TaskController::Instantce();
+  const game::TaskData* task = game::TaskModel::Instantce().currentTaskData;
+  if (!task || task->taskType != game::TaskType::MiniPick) {
+    state.SkipWithError("the first shipped task is not an ore-collection task");
+    return;
+  }
+  const std::string ore = task->tag;
+  RunFrames(state, g, [&](int) {
+    // As a collected pickup does it.
+    wallet.ChangeOneOreCurrent(ore, 1, true);
+    tasks.SaveTaskCount(game::TaskType::MiniPick, 1, game::SkillTask::All, ore);
+  });
+}
+
 void HudIdle(benchmark::State& state) {
   Game g;
   RunFrames(state, g, [](int) {});
@@ -192,5 +214,6 @@ void HudIdle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(HudTick)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HudTaskTick)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HudIdle)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

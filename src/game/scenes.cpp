@@ -52,6 +52,8 @@ void BuildGameScene(engine::World& world) {
   AddView<SkillView>(world, game, "SkillView");
   AddView<SkinView>(world, game, "SkinView");
   AddView<TaskView>(world, game, "TaskView");
+  world.Find("game/TaskView")->GetComponent<TaskView>()->player =
+      world.Find("game/MapView")->GetComponent<MapView>()->player;
   AddView<TargetView>(world, game, "TargetView");
   AddView<GuideView>(world, game, "GuideView");
   AddView<AnimView>(world, game, "AnimView");

@@ -76,7 +76,7 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
                           "mining_progress", "levels_cleared", "weapon_lv", "mining_pick_lv", "helper_lv",
                           "analytics", "frames", "sim_seconds",
-                          "wall_seconds", "error", "warnings", "popups"})
+                          "wall_seconds", "error", "warnings", "popups", "task_index", "tasks_claimed"})
     EXPECT_TRUE(rep.contains(key)) << key;
   EXPECT_EQ(rep["level"], 1);
   EXPECT_EQ(rep["frames"], 180);
@@ -86,6 +86,21 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   ASSERT_TRUE(rep["analytics"].is_array());
   EXPECT_NE(std::find(rep["analytics"].begin(), rep["analytics"].end(), "loading_level_1"), rep["analytics"].end());
   EXPECT_EQ(rep["wallet"].size(), 16u);
+}
+
+TEST_F(ProgramTest, TheBotClaimsATaskAndASecondRunResumesFromTheStoredTask) {
+  const std::string report = " --report '" + (dir / "report.json").string() + "'";
+  RunResult r = RunProgram("--headless --bot --seconds 1800 " + Save() + report);
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json first = Report();
+  EXPECT_GE(first["tasks_claimed"].get<int>(), 1);
+  EXPECT_EQ(first["task_index"].get<int>(), 1 + first["tasks_claimed"].get<int>());
+
+  r = RunProgram("--headless --seconds 2 " + Save() + report);
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json second = Report();
+  EXPECT_EQ(second["task_index"], first["task_index"]);
+  EXPECT_EQ(second["tasks_claimed"], 0);
 }
 
 TEST_F(ProgramTest, AnUnreadableRecordIsKeptAsideAndReportedAsAWarning) {

@@ -164,6 +164,10 @@ TEST_F(EnemySceneShots, ThePortalClosedAndOpenAndTheMineButton) {
   EXPECT_TRUE(portal.unlock_tip->activeSelf());
   pcc->transform().SetPosition(portal.transform().position() + Vec3(2.5f, 0, -6.f));
   portal.Unlock(0.9f);
+  // The task box and the target strip sit where the camera frames the portal: the look is
+  // checked without them.
+  for (const char* canvas : {"game/TaskView/TaskCanvas", "game/TargetView/TargetCanvas"})
+    if (engine::GameObject* c = world->Find(canvas)) c->SetActive(false);
   Seconds(CameraFlight::kFlySeconds + 0.5f);
   Draw("portal_open");
   const Vec3 swirl = SeenAt(portal.transform().position() + Vec3(0, 1.75f, 0));

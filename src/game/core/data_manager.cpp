@@ -213,10 +213,17 @@ void DataManager::SaveSkillData() {
 }
 
 void DataManager::SaveTaskDataPassCount() {
-  std::vector<int> counts;
-  counts.reserve(taskTable->taskTables.size());
-  for (const TaskData& task : taskTable->taskTables) counts.push_back(task.pass_count);
-  LocalStrongth::SetListItem(kTaskPass, counts);
+  // Written on every counted pickup: joined into a kept buffer, so counting allocates
+  // nothing once warm.
+  std::string& out = taskPassText_;
+  out.clear();
+  char buf[16];
+  for (const TaskData& task : taskTable->taskTables) {
+    if (!out.empty()) out += ',';
+    const auto r = std::to_chars(buf, buf + sizeof buf, task.pass_count);
+    out.append(buf, r.ptr);
+  }
+  LocalStrongth::SetItem(kTaskPass, std::string_view(out));
 }
 
 void DataManager::SaveSkinTimeList() {

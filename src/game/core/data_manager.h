@@ -79,6 +79,9 @@ class DataManager : public engine::Component {
   // after a syntax error). Pass `problems` to receive them instead of the log.
   std::vector<BlockDataArr> ParesLevelData(const std::string& json_str,
                                            std::vector<ContentProblem>* problems = nullptr) const;
+
+ private:
+  std::string taskPassText_;  // SaveTaskDataPassCount's buffer
 };
 
 }  // namespace game

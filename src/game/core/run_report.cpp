@@ -7,6 +7,7 @@
 #include "game/map/map_model.h"
 #include "game/map/portal_controller.h"
 #include "game/map/map_view.h"
+#include "game/progression/task_controller.h"
 #include "game/services/toast.h"
 #include "game/ui/popup_controller.h"
 #include "engine/world.h"
@@ -103,6 +104,11 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   if (live && GameSession::Current().HasSingleton<PopupController>())
     for (PopupTag tag : PopupController::Instantce().shown) popups.push_back(EnumName(tag));
   r["popups"] = popups;
+  const bool tasked = live && GameSession::Current().HasSingleton<TaskModel>();
+  r["task_index"] = tasked ? TaskModel::Instantce().task_index : 0;
+  r["tasks_claimed"] = live && GameSession::Current().HasSingleton<TaskController>()
+                           ? TaskController::Instantce().tasks_claimed
+                           : 0;
   return r;
 }
 

@@ -13,6 +13,7 @@
 #include "game/map/wall.h"
 #include "game/mining/node_pool.h"
 #include "game/progression/guide_controller.h"
+#include "game/progression/target_controller.h"
 #include "game/progression/task_controller.h"
 #include "game/services/quix_sdk_manager.h"
 #include "game/ui/material_lock_pop.h"
@@ -57,7 +58,8 @@ void DoorView::Init(const std::vector<ConsumeMaterial>& _consumeMaterials, const
     return;
   }
   model.unlockDoorList[door_id] = consumeMaterials;
-  // The task model's door list (level and piece index as the key) comes with the tasks.
+  TaskController::Instantce().RegisterDoor(
+      std::to_string(GameData::Instantce().level) + std::to_string(piece_index), gameObject());
 }
 
 // --- paying and opening ------------------------------------------------------------------
@@ -120,7 +122,7 @@ void DoorView::lockClick() {
     if (QuixSDKManager* sdk = QuixSDKManager::Instance()) sdk->UmCustomeEvent("area_" + pair);
   LockDoor(true);
   HideWinLockDoor();
-  // The target pointer's choice of the next door comes with the pointer itself.
+  TargetController::Instantce().UpdateTargetCondition(ElementType::Door);
   if (GuideModel::Instantce().guide_step == 42) GuideController::Instantce().ShowGuideByStep(46);
   TaskController::Instantce().SaveTaskCount(TaskType::LockPiece, std::stoi(LevelPiece(level, piece_index, "")),
                                             SkillTask::All, "");

@@ -36,6 +36,8 @@
 #include "game/player/player_controller.h"
 #include "game/player/upgrade_ctrl.h"
 #include "game/progression/guide_controller.h"
+#include "game/progression/target_controller.h"
+#include "game/progression/task_controller.h"
 #include "game/services/quix_sdk_manager.h"
 
 namespace game {
@@ -211,7 +213,7 @@ void MapView::BuildStart(int level) {
       else
         rig->SetLocalPosition(Vec3(0));  // a rig without its mover: where Init would put it
     }
-  // TaskController::StartGame(bridge, portal) joins here with the tasks.
+  TaskController::Instantce().StartGame(Bridge_Large.Get(), Portal.Get());
   MapModel& model = MapModel::Instantce();
   const BlockDataArr& data = model.levelMapDatas[static_cast<size_t>(buildLevel_ - 1)];
   model.unlockDoorList.Clear();
@@ -331,7 +333,7 @@ void MapView::BuildFinish(int level) {
                       kNodeSize);
     pf->Rescan();
   }
-  // TargetController::UpdateTargetCondition(Empty) joins here with the target pointer.
+  TargetController::Instantce().UpdateTargetCondition(ElementType::Empty);
   GameData::Instantce().gmaeState = GmaeState::Start;
   QuixSDKManager::Instance()->ShowBanner("0");
 }

@@ -10,6 +10,7 @@
 #include "game/mining/mining_model.h"
 #include "game/mining/object_pool.h"
 #include "game/mining/ore_looks.h"
+#include "game/progression/task_controller.h"
 #include "game/skills/skill_controller.h"
 #include "game/ui/sound_manager.h"
 
@@ -59,6 +60,7 @@ void CollectableOre::BeCollected(bool is_can) {
   if (value > 0) {
     if (SkillModel::Instantce().syjb_del_time > 0) value *= 2;
     CurrentManager::Instantce().ChangeOneOreCurrent(id, value, true);
+    TaskController::Instantce().SaveTaskCount(TaskType::MiniPick, 1, SkillTask::All, id);
   }
   if (SoundManager* sm = SoundManager::Instantce()) sm->PlayAudioByTag(AudioTag::CollectOre);
 }

@@ -173,6 +173,7 @@ void Autoplayer::Hold(engine::World& world, engine::Vec2 dir) {
 
 void Autoplayer::Tick(engine::World& world, float dt) {
   if (buttons_.Tick(world, dt)) return Hold(world, engine::Vec2(0));
+  tasks_.Tick(world, dt);
   engine::GameObject* player = player_.Get();
   if (!player || !player->activeInHierarchy()) {
     auto* pcc = world.FindObjectOfType<PlayerCharacterController>();

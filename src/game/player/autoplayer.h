@@ -22,6 +22,7 @@
 #include "engine/object.h"
 #include "engine/pathfinding.h"
 #include "game/player/autoplayer_buttons.h"
+#include "game/player/autoplayer_tasks.h"
 #include "game/player/autoplayer_upgrade.h"
 #include "game/player/autoplayer_pay.h"
 #include "game/player/autoplayer_combat.h"
@@ -88,6 +89,7 @@ class Autoplayer {
   UpgradeShopper shopper_;  // the upgrade stations come before the next block
   AutoplayerPay pay_;  // doors the wallet can pay come before digging
   AutoplayerCombat combat_;  // fights, retreats and the portal come before mining
+  AutoplayerTasks tasks_;   // claims a ready task reward
 };
 
 }  // namespace game

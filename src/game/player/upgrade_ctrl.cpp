@@ -11,6 +11,7 @@
 #include "game/mining/miner.h"
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
+#include "game/progression/target_controller.h"
 #include "game/ui/material_lock_pop.h"
 #include "game/ui/sound_manager.h"
 
@@ -109,7 +110,7 @@ void UpgradeCtrl::OnUpgradePaid() {
   if (engine::ParticleSystem* fx = upgrade_effect.Get()) fx->Play();
   UpgradeManaer();
   GuideHopFor(elementType);
-  // TargetController::UpdateTargetCondition(elementType) joins here with the target pointer.
+  TargetController::Instantce().UpdateTargetCondition(elementType);
   if (SoundManager* sm = SoundManager::Instantce()) sm->PlayAudioByTag(AudioTag::UpgradeTool);
   setNextImg(elementType);
 }

@@ -122,12 +122,21 @@ TEST(ContentValidationTest, BrokenReferencesAreReportedAtTheRecord) {
     const char* problem;
   };
   const Case cases[] = {
-      {"task ore", [](ContentTables& t) { t.taskTable.taskTables[1].tag = "Ore99"; },
-       "tables/TaskTable.json: taskTables[1].tag: \"Ore99\" is not an ore of the ore table"},
+      {"task ore", [](ContentTables& t) { t.taskTable.taskTables[0].tag = "Ore99"; },
+       "tables/TaskTable.json: taskTables[0].tag: \"Ore99\" is not an ore of the ore table"},
       {"task skin kind", [](ContentTables& t) { t.taskTable.taskTables[5].consumeSkins[0].skinType = SkinType::Weapon; },
        "tables/TaskTable.json: taskTables[5].consumeSkins[0]: skin \"1001\" is a Player skin, not Weapon"},
       {"door code", [](ContentTables& t) { t.taskTable.taskTables[3].count = 21; },
        "tables/TaskTable.json: taskTables[3].count: 21 is not a door code of level 1 (level * 10 + piece)"},
+      {"task order", [](ContentTables& t) { t.taskTable.taskTables[7].level = 1; },
+       "tables/TaskTable.json: taskTables[7].level: level 1 comes after a task of level 2"},
+      {"level task done on arrival", [](ContentTables& t) { t.taskTable.taskTables[11].count = 2; },
+       "tables/TaskTable.json: taskTables[11].count: level 2 is reached before the task's own level 2"},
+      {"helper level no station sells",
+       [](ContentTables& t) {
+         t.taskTable.taskTables[6].count = static_cast<int>(t.helperUpgrade.upgradeDatas.size());
+       },
+       "tables/TaskTable.json: taskTables[6].count: level "},
       {"level enemy", [](ContentTables& t) { t.levelTable.levelDatas[2].enemyDatas[0].id = "enemy_huge"; },
        "tables/LevelTable.json: levelDatas[2].enemyDatas[0].id: \"enemy_huge\" is not in the enemy table"},
       {"ore icon", [](ContentTables& t) { t.oreTable.definitionsDictionary.Find("Ore05")->hudSprite = "ore_blob"; },

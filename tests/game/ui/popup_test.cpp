@@ -84,8 +84,8 @@ TEST(PopupFrameworkTest, ShowingATagTwiceOpensItOnceAndPauses) {
   EXPECT_TRUE(g.popups().GetWinPopActiveByTag(PopupTag::WinResult));
 
   // A tag without a window: none, and nothing changes.
-  EXPECT_EQ(g.popups().ShowWinPopByPopTag(PopupTag::WinTaskInfo, count), nullptr);
-  EXPECT_FALSE(g.popups().GetWinPopActiveByTag(PopupTag::WinTaskInfo));
+  EXPECT_EQ(g.popups().ShowWinPopByPopTag(PopupTag::WinSkillPop, count), nullptr);
+  EXPECT_FALSE(g.popups().GetWinPopActiveByTag(PopupTag::WinSkillPop));
   EXPECT_EQ(g.open(), std::vector<PopupTag>{PopupTag::WinResult});
 
   first->GetComponent<WinResult>()->onHide();

@@ -271,9 +271,30 @@ void CheckTasks(const ContentTables& t, std::vector<ContentProblem>& out) {
       case TaskType::Level:
         if (task.count < 2 || task.count > kMaxLevels)
           c.At(w + ".count", "a level task's target is a level from 2 to " + std::to_string(kMaxLevels));
+        else if (task.count <= task.level && i + 1 < tasks.size())  // the last record is never offered
+          c.At(w + ".count", "level " + std::to_string(task.count) + " is reached before the task's own level " +
+                                 std::to_string(task.level) + ": it would be done on arrival");
         break;
+      case TaskType::UpMiningPick:
+      case TaskType::UpWeapon:
+      case TaskType::UpHelper: {
+        // A level no station sells keeps the task open for good.
+        const int top = task.taskType == TaskType::UpMiningPick
+                            ? static_cast<int>(t.miningPickUpgrade.miningPickUpgradeDatas.size())
+                        : task.taskType == TaskType::UpWeapon ? static_cast<int>(t.weaponUpgrade.weaponUpgradeDatas.size())
+                                                              : static_cast<int>(t.helperUpgrade.upgradeDatas.size()) - 1;
+        if (task.count > top)
+          c.At(w + ".count", "level " + std::to_string(task.count) + " is above the top level " + std::to_string(top) +
+                                 " its station sells");
+        break;
+      }
       default: break;
     }
+    // Tasks come one at a time: a task of an earlier level than the one before it would be
+    // read as done the moment it came up.
+    if (i > 0 && task.level < tasks[i - 1].level)
+      c.At(w + ".level", "level " + std::to_string(task.level) + " comes after a task of level " +
+                             std::to_string(tasks[i - 1].level));
     if (task.taskType != TaskType::MiniPick && !task.tag.empty()) c.At(w + ".tag", "only MiniPick tasks read a tag");
     CheckMaterials(c, t, w + ".material_list", task.material_list, false);
     for (size_t k = 0; k < task.consumeSkins.size(); ++k) {

@@ -6,6 +6,7 @@
 #include "game/ui/popups/popup_layer.h"
 #include "game/ui/popups/win_gold_finger.h"
 #include "game/ui/popups/win_result.h"
+#include "game/ui/popups/win_task_info.h"
 #include "game/ui/win_pickaxe_screen.h"
 #include "game/ui/widgets/widgets.h"
 
@@ -19,6 +20,7 @@ const std::vector<PopupWindow>& PopupWindows() {
       {PopupTag::WinGoldFinger, &BuildWinGoldFinger},
       {PopupTag::WinResult, &BuildWinResult},
       {PopupTag::WinPickaxeScreen, &BuildWinPickaxeScreen},
+      {PopupTag::WinTaskInfo, &BuildWinTaskInfo},
   };
   return windows;
 }
