@@ -5,6 +5,7 @@
 #include "game/map/map_controller.h"
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
+#include "game/progression/skin_controller.h"
 #include "game/services/toast.h"
 #include "game/ui/popup_controller.h"
 #include "engine/world.h"
@@ -86,6 +87,10 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;
   r["helper_lv"] = data ? data->helper_lv : 0;
+  r["skins_owned"] = live ? Json(SkinController::OwnedSkins()) : Json::array();
+  r["skins_worn"] = data ? Json{{"player", data->player_skin_id}, {"weapon", data->weapon_skin_id},
+                                {"minipick", data->minipick_skin_id}}
+                         : Json::object();
   r["analytics"] = GameSession::HasCurrent() ? Json(GameSession::Current().analyticsLog()) : Json::array();
   r["frames"] = stats.frames;
   r["sim_seconds"] = stats.sim_seconds;

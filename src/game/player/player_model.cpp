@@ -8,6 +8,7 @@
 //   BuildPlayerModel
 #include "game/player/player_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -399,6 +400,19 @@ void BuildSkins(PlayerModel& m, GameObject& holder) {
 }
 
 }  // namespace
+
+BodySkinLook BodySkinLookOf(int id) {
+  for (const BodySkin& s : kBodySkins)
+    if (s.id == id) return {true, s.shirt, s.accessory};
+  return {};
+}
+
+uint32_t PickHeadColour(int index) {
+  // The head materials of BuildTools, in model order.
+  static constexpr uint32_t kHeads[player_model::kPickModels] = {0x9aa3ad, 0xd9824a, 0xd3dde6, 0xf7cd45,
+                                                                 0x39d27a, 0xec3552, 0x7ceeff};
+  return kHeads[std::clamp(index, 0, player_model::kPickModels - 1)];
+}
 
 const engine::Material* PlayerSkinMaterial(std::string_view name) {
   static const std::vector<std::pair<std::string, Material>> materials = [] {

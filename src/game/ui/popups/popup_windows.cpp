@@ -6,6 +6,8 @@
 #include "game/ui/popups/popup_layer.h"
 #include "game/ui/popups/win_gold_finger.h"
 #include "game/ui/popups/win_result.h"
+#include "game/ui/popups/win_show_skin_pop.h"
+#include "game/ui/popups/win_skin_pop.h"
 #include "game/ui/win_pickaxe_screen.h"
 #include "game/ui/widgets/widgets.h"
 
@@ -19,6 +21,8 @@ const std::vector<PopupWindow>& PopupWindows() {
       {PopupTag::WinGoldFinger, &BuildWinGoldFinger},
       {PopupTag::WinResult, &BuildWinResult},
       {PopupTag::WinPickaxeScreen, &BuildWinPickaxeScreen},
+      {PopupTag::WinSkinPop, &BuildWinSkinPop},
+      {PopupTag::WinShowSkinPop, &BuildWinShowSkinPop},
   };
   return windows;
 }
