@@ -47,6 +47,11 @@ std::string* WornSlot(SkinType type) {
 
 const std::string* WornSkinOf(SkinType type) { return WornSlot(type); }
 
+bool IsSkinHeld(const SkinData& skin) {
+  const char* fallback = DefaultSkinOf(skin.skin_type);
+  return skin.time != 0 || (fallback && skin.skin_id == fallback);
+}
+
 bool SkinController::IsCounted(int level, int count) { return level >= 2 && level <= 6 && (count == 1 || count == 2); }
 
 SkinData* SkinController::Find(const std::string& skin_id) {
@@ -96,7 +101,7 @@ const SkinData* SkinController::getUnGetSkin() const {
   if (!t) return nullptr;
   std::vector<const SkinData*> lacking;
   for (const auto& [id, skin] : t->skinDatas)
-    if (skin.time == 0 && skin.skin_type == SkinType::Player) lacking.push_back(&skin);
+    if (!IsSkinHeld(skin) && skin.skin_type == SkinType::Player) lacking.push_back(&skin);
   if (lacking.empty()) return nullptr;
   return lacking[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(lacking.size())))];
 }

@@ -26,6 +26,9 @@ inline constexpr const char* kDefaultPlayerSkin = "1000";
 inline constexpr const char* kDefaultWeaponSkin = "2001";
 inline constexpr const char* kDefaultMiniPickSkin = "3001";
 const char* DefaultSkinOf(SkinType type);  // nullptr for the types nobody wears
+// Whether the player may wear the skin: owned, on trial, or the slot's default (which the
+// table lists as not held, yet is what a skin not held falls back to).
+bool IsSkinHeld(const SkinData& skin);
 // The worn id of a slot in GameData, or nullptr for the types nobody wears.
 const std::string* WornSkinOf(SkinType type);
 
@@ -60,8 +63,8 @@ class SkinController {
   // in GameData (an id the table lacks is passed on unchanged).
   void PlayerSkinChange(SkinType skinType, const std::string& skin_id);
 
-  // A random body skin the player neither owns nor holds on trial, in table order before
-  // the draw; nullptr when there is none.
+  // A random body skin the player does not hold (never the default look), in table order
+  // before the draw; nullptr when there is none.
   const SkinData* getUnGetSkin() const;
 
   // The skin's table record, or nullptr.

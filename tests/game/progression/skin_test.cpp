@@ -182,7 +182,8 @@ TEST(SkinTest, AnEnemyTrialIsOnlyASkinThePlayerLacks) {
   for (auto& [id, skin] : DataManager::Instance->skinTable->skinDatas)
     if (skin.skin_type == SkinType::Player) body.push_back(id), skin.time = kOwned;
   g.Skin(body[3].c_str()).time = kTrial;
-  EXPECT_EQ(g.skins().getUnGetSkin(), nullptr) << "every body skin owned or on trial";
+  g.Skin("1000").time = kNotHeld;  // the default look is never offered as a trial
+  EXPECT_EQ(g.skins().getUnGetSkin(), nullptr) << "every other body skin owned or on trial";
   g.Skin(body[5].c_str()).time = kNotHeld;
   g.Skin("2003").time = kNotHeld;  // not a body skin
   for (int draw = 0; draw < 5; ++draw) {
@@ -232,6 +233,7 @@ TEST(SkinTest, TheSkinWindowOpensOnTheWeaponTabAndWearsHeldSkins) {
   EXPECT_EQ(tile(0)->skin_id, "3001");
   win.PlayerClick();
   EXPECT_EQ(tile(10)->skin_id, "1010");
+  EXPECT_EQ(tile(0)->click_type, PopSkinItem::kWorn) << "the default look is held, though the table says 0";
   EXPECT_FALSE(win.content->entry(11) && win.content->entry(11)->activeSelf());
 }
 

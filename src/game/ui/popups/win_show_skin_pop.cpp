@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
+#include "game/core/game_session.h"
 #include "game/progression/skin_controller.h"
 #include "game/services/ad_controller.h"
 #include "game/services/quix_sdk_manager.h"
@@ -24,6 +26,7 @@ constexpr const char* kTrialTitle = "限时体验";
 constexpr const char* kGiftTitle = "获得新皮肤";
 constexpr const char* kTakeGift = "领取";
 constexpr const char* kTakeTrial = "免费试用";
+constexpr float kDevTrialSeconds = 30;
 
 std::string AwardSeconds(float t) {
   // Offers are whole seconds; a fraction still shows as a number.
@@ -96,8 +99,37 @@ bool OfferSkinPackage(const PackageData& packageData) {
   }) != nullptr;
 }
 
+void SkinOfferKeys::Update() {
+  if (!GameSession::Current().developer()) return;
+  const engine::Input* in = world().GetSystem<engine::Input>();
+  if (!in) return;
+  PackageData offer;
+  offer.awardType = AwardType::Skin;
+  if (in->GetKeyDown(engine::Key::F6)) {
+    const SkinData* skin = SkinController::Instantce().getUnGetSkin();
+    if (!skin) return;
+    offer.skin_id = skin->skin_id;
+    offer.skinType = skin->skin_type;
+    offer.time = kDevTrialSeconds;
+  } else if (in->GetKeyDown(engine::Key::F9)) {
+    const DataManager* tables = DataManager::Instance.Get();
+    if (!tables || !tables->skinTable) return;
+    for (const auto& [id, skin] : tables->skinTable->skinDatas)
+      if (skin.skin_type == SkinType::Weapon && skin.time == 0) {
+        offer.skin_id = id;
+        offer.skinType = skin.skin_type;
+        break;
+      }
+    if (offer.skin_id.empty()) return;
+  } else {
+    return;
+  }
+  OfferSkinPackage(offer);
+}
+
 engine::GameObject& BuildWinShowSkinPop(engine::GameObject& layer) {
   art::EnsureSkinArt(layer.world(), DataManager::Instance.Get());
+  layer.AddComponent<SkinOfferKeys>();
   popups::WindowFrame f = popups::MakeWindowFrame(layer, "WinShowSkinPop", kAwardPanelSize, kGiftTitle);
   WinShowSkinPop& win = f.root.AddComponent<WinShowSkinPop>();
   engine::GameObject& s = f.panel;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/event.h"
 #include "engine/object.h"
 #include "game/core/tables/level_records.h"
@@ -47,5 +48,12 @@ class WinShowSkinPop : public BasePop {
 bool OfferSkinPackage(const PackageData& packageData);
 
 engine::GameObject& BuildWinShowSkinPop(engine::GameObject& layer);
+
+// Developer keys (with the developer switch on only): F6 offers a body skin the player lacks
+// as a 30 s trial, F9 the first weapon skin not held as a gift. Lives on the popup layer.
+class SkinOfferKeys : public engine::Component {
+ public:
+  void Update() override;
+};
 
 }  // namespace game

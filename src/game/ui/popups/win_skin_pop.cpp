@@ -20,7 +20,7 @@ namespace w = widgets;
 
 constexpr const char* kItemTemplate = "PopSkinItem";
 constexpr const char* kFirstWearKey = "level3_Pack_skin";
-constexpr engine::Vec2 kSkinPanelSize{660, 900};
+constexpr engine::Vec2 kSkinPanelSize{660, 780};
 constexpr engine::Vec2 kSkinCell{138, 150};
 constexpr int kSkinPerRow = 4;
 constexpr float kSkinCellGap = 12;
@@ -67,7 +67,7 @@ void PopSkinItem::InitItem(int /*i*/, const SkinData& _skinData, const std::stri
   engine::Image* b = bg.Get();
   engine::Image* ic = icon.Get();
   engine::Image* lock = un_lock.Get();
-  if (_skinData.time == 0) {
+  if (!IsSkinHeld(_skinData)) {
     if (b) b->SetColor(kTileNormal);
     if (ic) ic->gameObject().SetActive(false);
     if (lock) {
@@ -201,7 +201,7 @@ engine::GameObject& BuildWinSkinPop(engine::GameObject& layer) {
       {"WeaponTab", "武器", 0.8f, &WinSkinPop::weaponBox, &WinSkinPop::WeaponClick},
   };
   for (const Tab& t : tabs) {
-    engine::Button& b = w::MakeButton(s, t.name, w::Place::At({t.x, 0.885f}, {180, 84}), t.text, w::Tone::Grey);
+    engine::Button& b = w::MakeButton(s, t.name, w::Place::At({t.x, 0.87f}, {180, 84}), t.text, w::Tone::Grey);
     // The open tab's highlight lies over the grey button, under its label.
     engine::Image& box = w::MakePanel(b.gameObject(), "Box", w::Place::Fill(), w::Tone::Orange);
     box.raycastTarget = false;
@@ -212,11 +212,11 @@ engine::GameObject& BuildWinSkinPop(engine::GameObject& layer) {
     bind(b, t.click);
   }
 
-  engine::Image& well = w::MakePanel(s, "SkinWell", w::Place::Band({0.05f, 0.06f}, {0.95f, 0.8f}), w::Tone::Grey);
+  engine::Image& well = w::MakePanel(s, "SkinWell", w::Place::Band({0.05f, 0.07f}, {0.95f, 0.78f}), w::Tone::Grey);
   well.SetAlpha(0.3f);
   well.raycastTarget = false;
   const float width = kSkinPerRow * kSkinCell.x + (kSkinPerRow - 1) * kSkinCellGap;
-  w::Place listPlace = w::Place::At({0.5f, 0.78f}, {width, kSkinCell.y}, {0, -16});
+  w::Place listPlace = w::Place::At({0.5f, 0.78f}, {width, kSkinCell.y}, {0, -14});
   listPlace.pivot = {0.5f, 1};
   win.content = &w::MakeList(s, "content", listPlace, w::ListLayout::Grid(kSkinCell, kSkinPerRow, kSkinCellGap), kItemTemplate,
                              &BuildSkinItem);
