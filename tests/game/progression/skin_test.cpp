@@ -15,6 +15,7 @@
 #include "game/core/local_strongth.h"
 #include "game/core/tables/table_records.h"
 #include "game/core/scene_object_list.h"
+#include "game/player/autoplayer.h"
 #include "game/player/change_skin.h"
 #include "game/player/player_character_controller.h"
 #include "game/player/player_controller.h"
@@ -312,6 +313,26 @@ TEST(SkinTest, AVideoBuysTheTrialSkinAndAFailedOneChangesNothing) {
     EXPECT_EQ(SkinModel::Instantce().watch_ad_get_skin, watched ? 1 : 0);
     EXPECT_EQ(g.Sent("level3_awardSkin_1"), watched ? 1 : 0);
   }
+}
+
+TEST(SkinTest, TheBotTakesTheOfferAndClosesTheSkinWindow) {
+  SkinWorld g;
+  Autoplayer bot;
+  auto play = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      bot.Tick(*g.world, 1.f / 60);
+      g.Frames(1);
+    }
+  };
+  ASSERT_TRUE(OfferSkinPackage(g.Package("1009", SkinType::Player, kTrial)));
+  play(90);
+  EXPECT_FALSE(g.Open(PopupTag::WinShowSkinPop));
+  EXPECT_EQ(GameData::Instantce().player_skin_id, "1009");
+  g.popups().ShowWinPopByPopTag(PopupTag::WinSkinPop);
+  play(90);
+  EXPECT_FALSE(g.Open(PopupTag::WinSkinPop));
+  EXPECT_EQ(GameData::Instantce().gmaeState, GmaeState::Start);
+  EXPECT_EQ(bot.buttonPresses(), 2);
 }
 
 }  // namespace
