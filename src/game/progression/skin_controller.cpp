@@ -111,7 +111,6 @@ void SkinView::Init() {
   skin_key_list.clear();
   if (const SkinTable* t = Table())
     for (const auto& [id, skin] : t->skinDatas) skin_key_list.push_back(id);
-  (void)SkinModel::Instantce();
 }
 
 void SkinView::Update() {
