@@ -8,6 +8,7 @@
 #include "game/map/portal_controller.h"
 #include "game/map/map_view.h"
 #include "game/progression/task_controller.h"
+#include "game/progression/skin_controller.h"
 #include "game/services/toast.h"
 #include "game/ui/popup_controller.h"
 #include "engine/world.h"
@@ -94,6 +95,10 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["player_deaths"] = fought ? CombatStats::Instantce().player_deaths : 0;
   const PortalController* portal = live ? PortalController::Instance.Get() : nullptr;
   r["portal_open"] = portal && !portal->is_lock;
+  r["skins_owned"] = live ? Json(SkinController::OwnedSkins()) : Json::array();
+  r["skins_worn"] = data ? Json{{"player", data->player_skin_id}, {"weapon", data->weapon_skin_id},
+                                {"minipick", data->minipick_skin_id}}
+                         : Json::object();
   r["analytics"] = GameSession::HasCurrent() ? Json(GameSession::Current().analyticsLog()) : Json::array();
   r["frames"] = stats.frames;
   r["sim_seconds"] = stats.sim_seconds;

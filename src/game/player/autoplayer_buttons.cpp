@@ -24,6 +24,7 @@ std::string_view ButtonOf(PopupTag tag) {
   switch (tag) {
     case PopupTag::WinResult: return "Screen/Panel/NextLevelBtn";
     case PopupTag::WinPickaxeScreen: return "Screen/Panel/getBtn";
+    case PopupTag::WinShowSkinPop: return "Screen/Panel/TakeBtn";  // a gift or a free trial
     case PopupTag::MaterialLockPop: return {};  // follows a door; pays by itself
     default: return "Screen/Panel/CloseBtn";
   }

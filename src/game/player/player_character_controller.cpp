@@ -115,6 +115,8 @@ void PlayerCharacterController::Init() {
   PlayerController& pc = PlayerController::Instantce();
   if (ChangeSkin* s = weaponChangeSkin.Get()) now_weapon = s->UpdateSkin(pc.getWeaponIndex(data.weapon_lv));
   if (ChangeSkin* s = miniPickSkin.Get()) now_minipick = s->UpdateSkin(pc.getMiniPickIndex(data.mining_pick_lv));
+  // The body skin chosen before this character existed (the start-up wears it first).
+  if (ChangeSkin* s = playerSkin.Get()) s->ChangePlayerSkinById(data.player_skin_id);
 
   engine::WeakRef<PlayerCharacterController> self(this);
   weaponModelSub_ = pc.WeaponModelActiveAction.Subscribe([self](bool active) {

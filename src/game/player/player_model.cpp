@@ -8,6 +8,7 @@
 //   BuildPlayerModel
 #include "game/player/player_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -350,7 +351,7 @@ GameObject* BuildAccessory(PlayerModel& m, std::string_view kind, const std::str
     Part(s, "Tail", Box(0.1f, 0.24f, 0.04f, 0.015f), mat, Vec3(0.13f, -0.1f, 0.2f), Vec3(8, 0, -12));
     made = &s;
   } else if (kind == "Goggles") {
-    GameObject& g = Node(*m.head, name, Vec3(0, 0.43f, 0.2f));
+    GameObject& g = Node(*m.head, name, Vec3(0, 0.47f, 0.2f));  // pushed up on the helmet, clear of the lamp
     Part(g, "Strap", Box(0.5f, 0.04f, 0.02f, 0.01f), p.goggleFrame, Vec3(0, 0, 0.02f), Vec3(-20, 0, 0));
     for (float s : {-1.f, 1.f}) {
       Part(g, "Frame", Prim::Cylinder(0.065f, 0.04f, 12), p.goggleFrame, Vec3(0.075f * s, 0.01f, 0.05f), Vec3(70, 0, 0));
@@ -358,7 +359,7 @@ GameObject* BuildAccessory(PlayerModel& m, std::string_view kind, const std::str
     }
     made = &g;
   } else if (kind == "Flower") {
-    GameObject& f = Node(*m.head, name, Vec3(0.2f, 0.43f, 0.12f));
+    GameObject& f = Node(*m.head, name, Vec3(0.27f, 0.42f, 0.1f));  // tucked in at the helmet's side
     for (int i = 0; i < 5; ++i) {
       float a = i * 72.f * engine::kDeg2Rad;
       Part(f, "Petal", Prim::Sphere(0.04f, 8, 6), p.petal, Vec3(std::cos(a) * 0.045f, std::sin(a) * 0.045f, 0),
@@ -373,7 +374,7 @@ GameObject* BuildAccessory(PlayerModel& m, std::string_view kind, const std::str
     Part(a, "Star", Prim::Sphere(0.05f, 6, 4), p.star, Vec3(0, 0.24f, 0), Vec3(0, 0, 45), Vec3(1.2f, 1.2f, 0.6f));
     made = &a;
   } else if (kind == "Crown") {
-    GameObject& c = Node(*m.head, name, Vec3(0, 0.535f, -0.01f));
+    GameObject& c = Node(*m.head, name, Vec3(0, 0.56f, -0.01f));  // sits on the helmet's crown
     Part(c, "Band", Prim::Cylinder(0.12f, 0.07f, 10), p.gold, Vec3(0));
     for (int i = 0; i < 5; ++i) {
       float a = i * 72.f * engine::kDeg2Rad;
@@ -399,6 +400,19 @@ void BuildSkins(PlayerModel& m, GameObject& holder) {
 }
 
 }  // namespace
+
+BodySkinLook BodySkinLookOf(int id) {
+  for (const BodySkin& s : kBodySkins)
+    if (s.id == id) return {true, s.shirt, s.accessory};
+  return {};
+}
+
+uint32_t PickHeadColour(int index) {
+  // The head materials of BuildTools, in model order.
+  static constexpr uint32_t kHeads[player_model::kPickModels] = {0x9aa3ad, 0xd9824a, 0xd3dde6, 0xf7cd45,
+                                                                 0x39d27a, 0xec3552, 0x7ceeff};
+  return kHeads[std::clamp(index, 0, player_model::kPickModels - 1)];
+}
 
 const engine::Material* PlayerSkinMaterial(std::string_view name) {
   static const std::vector<std::pair<std::string, Material>> materials = [] {

@@ -11,6 +11,7 @@
 // Meshes are shared primitives: all characters draw in the same batches. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,5 +76,16 @@ PlayerModel BuildPlayerModel(engine::GameObject& modelRoot);
 const engine::Material* PlayerSkinMaterial(std::string_view name);
 // The body material worn when no skin entry matches.
 const engine::Material& PlayerDefaultMaterial();
+
+// What a skin looks like on the model, for icons that must agree with it: a body skin's
+// shirt colour and accessory name (nullptr: none; found false for an id without a skin),
+// a pick skin's head colour by model index.
+struct BodySkinLook {
+  bool found = false;
+  uint32_t shirt = 0;
+  const char* accessory = nullptr;
+};
+BodySkinLook BodySkinLookOf(int id);
+uint32_t PickHeadColour(int index);
 
 }  // namespace game

@@ -146,6 +146,12 @@ TEST(PlayerStateTest, FirstStartWritesNormalisedRecordsAndSecondStartChangesNoth
   EXPECT_EQ(Dump(*g.store), before);
 }
 
+// A body skin not held is worn as the default one at start: these saves hold theirs.
+void OwnBodySkin1003(engine::KeyValueStore& store) {
+  store.SetInt("Table_SkinData", 1);
+  store.SetString("skin_time_data", "{\"1003\": -1, \"2001\": -1, \"3001\": -1}");
+}
+
 TEST(PlayerStateTest, StoredValuesAreRestored) {
   GameFixture g;
   g.store->SetString("playerData", "{\"weapon_lv\": 4, \"helper_lv\": 2}");
@@ -153,6 +159,7 @@ TEST(PlayerStateTest, StoredValuesAreRestored) {
   g.store->SetString("lock_door", "");
   g.store->SetString("lock_ore_list", "Ore01,Ore02,Ore01");
   g.store->SetInt("sound_on", 0);
+  OwnBodySkin1003(*g.store);
   g.store->SetString("player_use_skin_id", "1003");
   g.store->SetString("weapon_use_skin_id", "2002");
   g.store->SetString("minipick_use_skin_id", "3004");
@@ -178,6 +185,7 @@ TEST(PlayerStateTest, StoredValuesAreRestored) {
 
 TEST(PlayerStateTest, AMissingSkinKeyIsFilledInAlone) {
   GameFixture g;
+  OwnBodySkin1003(*g.store);
   g.store->SetString("player_use_skin_id", "1003");
   g.StartGame();
   EXPECT_EQ(GameData::Instantce().player_skin_id, "1003");

@@ -7,6 +7,8 @@
 #include "game/ui/popups/win_gold_finger.h"
 #include "game/ui/popups/win_result.h"
 #include "game/ui/popups/win_task_info.h"
+#include "game/ui/popups/win_show_skin_pop.h"
+#include "game/ui/popups/win_skin_pop.h"
 #include "game/ui/win_pickaxe_screen.h"
 #include "game/ui/widgets/widgets.h"
 
@@ -21,6 +23,8 @@ const std::vector<PopupWindow>& PopupWindows() {
       {PopupTag::WinResult, &BuildWinResult},
       {PopupTag::WinPickaxeScreen, &BuildWinPickaxeScreen},
       {PopupTag::WinTaskInfo, &BuildWinTaskInfo},
+      {PopupTag::WinSkinPop, &BuildWinSkinPop},
+      {PopupTag::WinShowSkinPop, &BuildWinShowSkinPop},
   };
   return windows;
 }

@@ -14,6 +14,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/tables/ore_table.h"
+#include "game/core/tables/table_records.h"
 #include "game/core/game_session.h"
 #include "game/map/map_controller.h"
 #include "game/mining/mining_block.h"
@@ -260,6 +261,8 @@ TEST(MainHudTest, DeveloperStripCyclesThePlayerSkinsAndShowsOnlyForDevelopers) {
   HudFixture g(true);
   engine::GameObject* item1 = g.view->test_layout->Find("item1");
   ASSERT_NE(item1, nullptr);
+  // The strip wears skins as the skin window does: only held ones show.
+  for (auto& [id, skin] : DataManager::Instance->skinTable->skinDatas) skin.time = -1;
   std::vector<std::string> worn;
   for (int press = 0; press < 11; ++press) {
     g.view->ItemClick(*item1);
