@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/world.h"
+#include "game/core/game_data.h"
 #include "game/player/character_links.h"
 #include "game/skills/skill_controller.h"
 
@@ -39,6 +40,8 @@ void MiningBoost::Activate() {
 }
 
 void MiningBoost::Update() {
+  // A window pauses play: the streak and the boost wait for the player, as the buffs do.
+  if (GameData::Instantce().gmaeState == GmaeState::Pause) return;
   const float dt = world().time().deltaTime;
   switch (state) {
     case BoostState::FillingUp:
