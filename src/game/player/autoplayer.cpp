@@ -198,6 +198,8 @@ void Autoplayer::Tick(engine::World& world, float dt) {
 
   engine::Vec2 shop(0);
   if (shopper_.Tick(world, pos, dt, pathfinder_, shop)) return Hold(world, shop);
+  engine::Vec2 pickup(0);
+  if (pickups_.Tick(world, pos, dt, pathfinder_, pickup)) return Hold(world, pickup);
 
   engine::GameObject* target = target_.Get();
   const bool live = target && (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())

@@ -10,7 +10,7 @@
 // or a target it cannot get closer to, is skipped for some seconds. Without a pathfinding
 // grid (bare test worlds) it walks straight and sidesteps when held up. When the wallet can
 // pay a station's next level, it goes and stands in that station's circle first
-// (autoplayer_upgrade.h).
+// (autoplayer_upgrade.h); then it steps on rewards lying close by (autoplayer_pickups.h).
 //
 // Main thread only; one per world. Deterministic for a deterministic world.
 #pragma once
@@ -22,6 +22,7 @@
 #include "engine/object.h"
 #include "engine/pathfinding.h"
 #include "game/player/autoplayer_buttons.h"
+#include "game/player/autoplayer_pickups.h"
 #include "game/player/autoplayer_upgrade.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ class Autoplayer {
   engine::Vec2 held_{0};
   AutoplayerButtons buttons_;  // windows first: while one is open the bot only presses
   UpgradeShopper shopper_;  // the upgrade stations come before the next block
+  PickupSeeker pickups_;    // then rewards lying close by
 };
 
 }  // namespace game
