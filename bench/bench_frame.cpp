@@ -12,6 +12,10 @@
 //                       shown in the frame before the timed ones: the pop plays, the world
 //                       stands still. Counters as above (the target is again no allocation:
 //                       showing may allocate, a frame that shows or hides nothing may not).
+//   FrameBuffsRunning   FrameLargestLevel with every timed buff granted for longer than the
+//                       run and the swing boost fired 1 s into the warm-up (the pools grow to the buffed pace there): the buff
+//                       icons count down, the gauge drains and refills with the swings.
+//                       Counters as above (the target is again no allocation).
 //   FrameLargestLevelHelpers   the same with every helper of the level hired (helper level
 //                       kBenchHelperLv) and digging beside the character; helpers_mining is
 //                       the share of timed frames with a helper in its mining state.
@@ -64,7 +68,9 @@
 #include "engine/transform.h"
 #include "game/map/door_view.h"
 #include "game/map/map_controller.h"
+#include "game/mining/miner.h"
 #include "game/mining/mining_block.h"
+#include "game/mining/mining_boost.h"
 #include "game/agents/helper_controller.h"
 #include "game/player/autoplayer.h"
 #include "game/ui/popup_controller.h"
@@ -160,11 +166,26 @@ bool AnyHelperMining(const game::MapView& view) {
   return false;
 }
 
-void RunFrames(benchmark::State& state, int helper_lv) {
+// Every buff for longer than any run, and the boost at once.
+void GrantEveryBuff(engine::World& world) {
+  constexpr int kLong = 3600;
+  game::Miner* miner = game::Miner::Instance(world);
+  if (!miner) std::abort();
+  miner->ChangeSpeedForTime(2, kLong);
+  miner->MoveSpeedForTime(3, kLong);
+  miner->ChangeStrengthForTime(4, kLong);
+  miner->ChangeReachForTime(3, kLong);
+  miner->ChangeDoubleOresForTime(kLong);
+  miner->ApplyMagnetBuffForTime(kLong);
+  if (game::MiningBoost* boost = game::MiningBoost::Instace()) boost->AtOnceActive();
+}
+
+void RunFrames(benchmark::State& state, int helper_lv, bool buffs = false) {
   Game g(true, helper_lv);
   game::Autoplayer bot;
   const int warmFrames = static_cast<int>(state.range(0)) * 60;
   for (int i = 0; i < warmFrames; ++i) {
+    if (buffs && i == 60) GrantEveryBuff(*g.world);
     bot.Tick(*g.world, kFrame);
     g.world->Step(kFrame);
   }
@@ -249,6 +270,7 @@ void FrameWindowOpen(benchmark::State& state) {
 }
 void FrameLargestLevel(benchmark::State& state) { RunFrames(state, 0); }
 void FrameLargestLevelHelpers(benchmark::State& state) { RunFrames(state, kBenchHelperLv); }
+void FrameBuffsRunning(benchmark::State& state) { RunFrames(state, 0, true); }
 
 void FramePanelPaying(benchmark::State& state) {
   Game g(false, 0);
@@ -405,6 +427,7 @@ BENCHMARK(EnemyPathRequest)->Unit(benchmark::kMicrosecond);
 // Argument: seconds of game time played before the timed frames (long enough for the pools
 // and the collision world's buffers to have grown to what mining this level needs).
 BENCHMARK(FrameLargestLevel)->Arg(45)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameBuffsRunning)->Arg(45)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWindowOpen)->Arg(45)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameLargestLevelHelpers)->Arg(45)->Arg(120)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -24,6 +24,7 @@
 #include "game/progression/task_controller.h"
 #include "game/services/first_in.h"
 #include "game/skills/skill_controller.h"
+#include "game/ui/buffs/buffs_layout.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/popups/popup_layer.h"
@@ -44,6 +45,7 @@ void BuildGameScene(engine::World& world) {
   AddView<MapView>(world, game, "MapView");
   BuildMapScene(world, *world.Find("game/MapView")->GetComponent<MapView>());
   AddView<MainUiView>(world, game, "MainUiView");
+  hud::BuildBuffHud(world, &game.transform());
   AddView<PopupView>(world, game, "PopupView");
   BuildPopupLayer(*world.Find("game/PopupView")->GetComponent<PopupView>());
   AddView<PlayerView>(world, game, "PlayerView");

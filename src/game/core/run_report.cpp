@@ -9,6 +9,7 @@
 #include "game/map/map_view.h"
 #include "game/progression/task_controller.h"
 #include "game/progression/skin_controller.h"
+#include "game/mining/mining_model.h"
 #include "game/services/toast.h"
 #include "game/ui/popup_controller.h"
 #include "engine/world.h"
@@ -86,6 +87,9 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   const bool flowing = live && GameSession::Current().HasSingleton<MapController>();
   r["mining_progress"] = flowing ? MapController::Instantce().getMiningProgress() : 0.f;
   r["levels_cleared"] = flowing ? MapController::Instantce().levels_cleared : 0;
+  r["buffs_granted"] = live && GameSession::Current().HasSingleton<MiningModel>()
+                           ? MiningModel::Instantce().buffs_granted
+                           : 0;
   r["doors_opened"] = data ? Json(data->lock_door) : Json::array();
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;

@@ -1,12 +1,14 @@
 // Index:
 //   LandingDrop
 //   SpecialPickaxe (the touch and the take)
-//   the packages' Init
+//   the packages' Init and touch
+//   SpecialMagnet
 //   BoostColour
 //   DropPlacer
 //   DropEveryKindAround
 #include "game/map/drops.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/collider.h"
@@ -16,7 +18,11 @@
 #include "engine/world.h"
 #include "game/map/map_controller.h"
 #include "game/mining/node_pool.h"
+#include "game/player/player_controller.h"
+#include "game/progression/guide_controller.h"
 #include "game/progression/task_controller.h"
+#include "game/core/game_data.h"
+#include "game/services/quix_sdk_manager.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/win_pickaxe_screen.h"
 
@@ -95,6 +101,75 @@ void AwardPackage::Init(const Vec3& destination, const PackageData& _packageData
 }
 
 void HPPackage::Init(const Vec3& destination) { Land(destination, 1); }
+
+namespace {
+bool TakenBy(const LandingDrop& drop, engine::Collider& other) {
+  return drop.reachedDestination && other.gameObject().CompareTag("Player");
+}
+void BackToPool(engine::Component& drop) { GiveToPool(drop.gameObject().name(), drop.gameObject()); }
+}  // namespace
+
+void SpecialOre::OnTriggerEnter(engine::Collider& other) {
+  if (!TakenBy(*this, other)) return;
+  const Vec3 at = transform().position();
+  BackToPool(*this);
+  MapController::Instantce().getMinerOreByCount(at + Vec3(0, 3, 0), count, 1);
+  TaskController::Instantce().SaveTaskCount(TaskType::OpenBox, 1, SkillTask::All, "");
+}
+
+void SkillPackage::OnTriggerEnter(engine::Collider& other) {
+  if (!TakenBy(*this, other)) return;
+  // The skill choice's window fills itself from the offer once it exists (its InitView).
+  PopupController::Instantce().ShowWinPopByPopTag(PopupTag::WinSkillPop);
+  BackToPool(*this);
+}
+
+void AwardPackage::OnTriggerEnter(engine::Collider& other) {
+  if (!TakenBy(*this, other)) return;
+  BackToPool(*this);
+  if (packageData.awardType != AwardType::Skin) {
+    const Vec3 at = other.transform().position() + Vec3(0, 3, 0);
+    for (const ConsumeMaterial& m : packageData.consumeMaterials)
+      MapController::Instantce().getOreByCountAndType(at, 10, m.count, m.id);
+    return;
+  }
+  PopupController& popups = PopupController::Instantce();
+  if (popups.GetWinPopActiveByTag(PopupTag::WinShowSkinPop)) return;  // the award is lost
+  // The skin window reads the record through its InitView once it exists.
+  popups.ShowWinPopByPopTag(PopupTag::WinShowSkinPop);
+}
+
+void HPPackage::OnTriggerEnter(engine::Collider& other) {
+  if (!TakenBy(*this, other)) return;
+  PlayerController::Instantce().PlayerRecoverHp();
+  BackToPool(*this);
+}
+
+// --- SpecialMagnet --------------------------------------------------------------------------------
+
+void SpecialMagnet::Init() {
+  gameObject().SetActive(true);
+  if (GuideController::Instantce().current_step == kGuideStep) Invoke("NextGuide", 1.f, [this] { NextGuide(); });
+}
+
+void SpecialMagnet::OnTriggerEnter(engine::Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  ShowPickaxeScreen();
+  BackToPool(*this);
+}
+
+void SpecialMagnet::ShowPickaxeScreen() { PlayerController::Instantce().ReceiveSpecialPickaxe(SpecialEffectType::Magnet); }
+
+void SpecialMagnet::NextGuide() {
+  if (QuixSDKManager* sdk = QuixSDKManager::Instance()) sdk->UmCustomeEvent("guide_level1_Magnet");
+  const auto& doors = GameData::Instantce().lock_door;
+  if (std::find(doors.begin(), doors.end(), "1001") == doors.end()) {
+    GuideController::Instantce().ShowGuideByStep(42);
+    return;
+  }
+  GuideController::Instantce().ShowGuideByStep(44);
+  // The portal's guide arrow (-0.5, no callback) joins here with the portal's guide.
+}
 
 // --- BoostColour --------------------------------------------------------------------------------
 

@@ -6,11 +6,13 @@
 //   SkillPackage     a skill offer (enemy drops)
 //   AwardPackage     ore or a skin (enemy drops): a blue or an orange look
 //   HPPackage        a health pack (enemy drops)
+//   SpecialMagnet    a magnet lying in the level: taken at once, no landing jump
 //   DropPlacer       the map's drop getters: pooled objects under the drop container
 //
-// Drops are node-pool objects named with their pool key; the map's clearing gives them back
-// under that name. Only the crate answers a touch so far; the other packages land, bob and
-// wait (what they give is the packages' own work). Main thread only.
+// Drops are node-pool objects named with their pool key; a touch by the character (tag
+// "Player") after landing does the drop's work and gives it back under that name, as the
+// map's clearing does. A character already inside a drop's volume when it lands takes it
+// only after stepping out and back in (touches are trigger enters). Main thread only.
 #pragma once
 
 #include <functional>
@@ -66,12 +68,17 @@ class SpecialOre : public LandingDrop {
  public:
   int count = 0;  // ore pickups per kind
   void Init(const engine::Vec3& destination, int _count, float scale);
+  // Bursts count pickups worth 1 of every ore kind of the level from the chest and counts
+  // an opened box.
+  void OnTriggerEnter(engine::Collider& other) override;
 };
 
 class SkillPackage : public LandingDrop {
  public:
   std::vector<SkillTag> skillTags;  // the offer
   void Init(const engine::Vec3& destination, const std::vector<SkillTag>& _skillTags);
+  // Opens the skill choice with the offer.
+  void OnTriggerEnter(engine::Collider& other) override;
 };
 
 class AwardPackage : public LandingDrop {
@@ -80,11 +87,28 @@ class AwardPackage : public LandingDrop {
   PackageData packageData;
   // Stores the record; the orange look for a character skin, the blue one otherwise.
   void Init(const engine::Vec3& destination, const PackageData& _packageData);
+  // Ore: each material flies in (10 pickups) and is credited. Skin: opens the skin award
+  // window, unless it is open already, and then the award is lost.
+  void OnTriggerEnter(engine::Collider& other) override;
 };
 
 class HPPackage : public LandingDrop {
  public:
   void Init(const engine::Vec3& destination);
+  // Heals the character (PlayerController::PlayerRecoverHp).
+  void OnTriggerEnter(engine::Collider& other) override;
+};
+
+class SpecialMagnet : public engine::Component {
+ public:
+  static constexpr int kGuideStep = 41;  // the tutorial step that waits for the magnet
+  // Activates; at the tutorial's magnet step, the next step follows 1 s later.
+  void Init();
+  // The magnet boost (2 s, every loose pickup collected at once), then back to the pool.
+  void OnTriggerEnter(engine::Collider& other) override;
+  void ShowPickaxeScreen();
+  // The tutorial after the magnet: the door step, or the portal step once door "1001" is open.
+  void NextGuide();
 };
 
 // The boost's colour on crates; the HUD's icon of the same boost may share it.

@@ -14,6 +14,7 @@
 #include "engine/particles.h"
 #include "engine/world.h"
 #include "game/map/door_view.h"
+#include "game/map/drops.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
 #include "game/map/smoke.h"
@@ -228,6 +229,9 @@ void BuildGift(GameObject& root) {
 }
 
 void BuildMagnet(GameObject& root) {
+  root.AddComponent<SpecialMagnet>();
+  // It floats 2 above the ground: the volume reaches down to the character.
+  map_bodies::AddTriggerBox(root, Vec3(0, -1.2f, 0), Vec3(1.6f, 3.6f, 1.6f));
   GameObject& m = Child(root, "Magnet", Vec3(0, 0.1f, 0));
   auto& motion = m.AddComponent<IdleMotion>();
   motion.degreesPerSecond = 70;

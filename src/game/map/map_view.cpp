@@ -22,6 +22,7 @@
 #include "game/core/util.h"
 #include "game/map/door_view.h"
 #include "game/map/drops.h"
+#include "game/mining/mining_boost.h"
 #include "game/map/level_map.h"
 #include "game/map/map_controller.h"
 #include "game/map/map_model.h"
@@ -461,10 +462,13 @@ void MapView::Update() {
     scan_time = kScanInterval;
     RescanPathfinding();
   }
-  // The keypad plus developer key (MiningBoost::AtOnceActive) joins here with the boosts.
   if (GameSession::Current().developer())
-    if (const engine::Input* in = world().GetSystem<engine::Input>(); in && in->GetKeyDown(engine::Key::F10))
-      if (GameObject* p = player.Get()) DropEveryKindAround(p->transform().position());
+    if (const engine::Input* in = world().GetSystem<engine::Input>()) {
+      if (in->GetKeyDown(engine::Key::F10))
+        if (GameObject* p = player.Get()) DropEveryKindAround(p->transform().position());
+      if (in->GetKeyDown(engine::Key::KeypadPlus))
+        if (MiningBoost* boost = MiningBoost::Instace()) boost->AtOnceActive();
+    }
 }
 
 }  // namespace game

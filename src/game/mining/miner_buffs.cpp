@@ -35,6 +35,7 @@ engine::Task AfterPlaySeconds(float seconds, std::function<void()> ended) {
 }  // namespace
 
 void Miner::Restart(engine::TaskId& timer, int time, void (Miner::*ended)()) {
+  ++MiningModel::Instantce().buffs_granted;
   if (timer != 0) StopTask(timer);
   timer = 0;
   if (gameObject().destroyPending()) return;

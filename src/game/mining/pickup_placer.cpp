@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "game/core/enums.h"
 #include "game/core/util.h"
+#include "game/map/drops.h"
 #include "game/mining/node_pool.h"
 
 namespace game {
@@ -57,8 +58,8 @@ GameObject* PickupPlacer::getSpecialMagnet(float x, float y, float z) const {
   magnet.transform().SetLocalScale(Vec3(1.39f));
   magnet.transform().SetParent(buffBox);
   magnet.SetName(kMagnetPoolKey);
-  // SpecialMagnet::Init joins here with the packages.
   magnet.transform().SetPosition(Vec3(x, y + 2, z));
+  if (auto* m = magnet.GetComponent<SpecialMagnet>()) m->Init();
   return &magnet;
 }
 

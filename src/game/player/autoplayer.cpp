@@ -208,6 +208,8 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   if (pay_.Steer(pos, dt, pathfinder_, region_, payDir)) return Hold(world, payDir);
   engine::Vec2 shop(0);
   if (shopper_.Tick(world, pos, dt, pathfinder_, shop)) return Hold(world, shop);
+  engine::Vec2 pickup(0);
+  if (pickups_.Tick(world, pos, dt, pathfinder_, pickup)) return Hold(world, pickup);
 
   engine::GameObject* target = target_.Get();
   const bool live = target && (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())

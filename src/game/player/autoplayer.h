@@ -10,7 +10,7 @@
 // or a target it cannot get closer to, is skipped for some seconds. Without a pathfinding
 // grid (bare test worlds) it walks straight and sidesteps when held up. When the wallet can
 // pay a station's next level, it goes and stands in that station's circle first
-// (autoplayer_upgrade.h).
+// (autoplayer_upgrade.h); then it steps on rewards lying close by (autoplayer_pickups.h).
 //
 // Main thread only; one per world. Deterministic for a deterministic world.
 #pragma once
@@ -23,6 +23,7 @@
 #include "engine/pathfinding.h"
 #include "game/player/autoplayer_buttons.h"
 #include "game/player/autoplayer_tasks.h"
+#include "game/player/autoplayer_pickups.h"
 #include "game/player/autoplayer_upgrade.h"
 #include "game/player/autoplayer_pay.h"
 #include "game/player/autoplayer_combat.h"
@@ -90,6 +91,7 @@ class Autoplayer {
   AutoplayerPay pay_;  // doors the wallet can pay come before digging
   AutoplayerCombat combat_;  // fights, retreats and the portal come before mining
   AutoplayerTasks tasks_;   // claims a ready task reward
+  PickupSeeker pickups_;    // then rewards lying close by
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/player/player_template_bodies.h"
 #include "engine/world.h"
 #include "game/mining/miner.h"
+#include "game/mining/screen_shaker.h"
 #include "game/mining/block_art.h"
 #include "game/mining/miner_animation_events.h"
 #include "game/mining/visual_updater.h"
@@ -130,6 +131,7 @@ CameraManager& BuildCameraRig(GameObject& root) {
   camera.farClip = 160;
   auto& manager = rig.AddComponent<CameraManager>();
   manager.camera = camera;
+  rig.AddComponent<ScreenShaker>().shakingCameras.emplace_back(&camera);
   return manager;
 }
 

@@ -46,6 +46,7 @@ class SkillController {
   // The slot for `tag`: a free one, -1 when none is free, -2 when `tag` is at its top level.
   int getEquipmentEmptyIndex(SkillTag /*tag*/) const { return -1; }
   void ResetEquipSillTime() {}
+  void StopEquipSkill() {}  // the equipped skills stop (the boost's end)
   void UnbindSill() {}
   void EquipmentSkill(SkillTag /*tag*/, int /*slot*/) {}
 

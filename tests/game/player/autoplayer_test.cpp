@@ -6,11 +6,15 @@
 
 #include "engine/input.h"
 #include "engine/pathfinding.h"
+#include "game/core/data_manager.h"
 #include "game/core/game_data.h"
+#include "game/map/door_view.h"
 #include "game/map/map_controller.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/mining_block.h"
 #include "game/player/autoplayer.h"
+#include "game/player/upgrade_ctrl.h"
+#include "game/ui/material_lock_pop.h"
 #include "game_fixture.h"
 
 namespace game {
@@ -45,9 +49,34 @@ TEST(AutoplayerTest, MinesLevelOneAndEveryReleasedBatchIsOneUnitInTheWalletOrOnT
   for (const engine::Transform* t : MiningBlock::OresContainer().transform().children())
     if (const auto* o = t->gameObject().GetComponent<CollectableOre>(); o && !o->collected && o->value > 0) ++lying;
 
+  // What the bot spent at the stations and on doors was credited first.
+  int spent = 0;
+  const auto rows = [&](const auto& table, int first, int last) {
+    for (int row = first; row <= last && row < static_cast<int>(table.size()); ++row)
+      for (const ConsumeMaterial& m : table[row].material_list) spent += m.count;
+  };
+  const DataManager& tables = *DataManager::Instance.Get();
+  const GameData& data = GameData::Instantce();
+  rows(tables.weaponUpgrade->weaponUpgradeDatas, 1, data.weapon_lv - 1);
+  rows(tables.miningPickUpgrade->miningPickUpgradeDatas, 1, data.mining_pick_lv - 1);
+  rows(tables.helperUpgrade->upgradeDatas, 1, data.helper_lv);
+  // A station's panel keeps what was paid towards its next level.
+  for (const auto& ref : MapModel::Instantce().mapView->upgrade_obj_list)
+    if (const engine::GameObject* obj = ref.Get())
+      if (const auto* station = obj->GetComponent<UpgradeCtrl>())
+        if (const MaterialLockPop* pop = station->materialLockPop.Get())
+          for (size_t i = 0; i < pop->consumeMaterials.size() && i < pop->now_consumeMaterials.size(); ++i)
+            spent += pop->consumeMaterials[i].count - pop->now_consumeMaterials[i].count;
+  for (const auto& [id, ref] : MapModel::Instantce().door_id_list)
+    if (const engine::GameObject* obj = ref.Get())
+      if (const auto* door = obj->GetComponent<DoorView>())
+        for (size_t i = 0; i < door->consumeMaterials.size(); ++i)
+          spent += door->consumeMaterials[i].count -
+                   (i < door->now_consumeMaterials.size() && !door->is_locked ? door->now_consumeMaterials[i].count : 0);
+
   EXPECT_GE(destroyed, 30);
-  EXPECT_GT(credited, destroyed / 2) << "the bot picks up what it mines";
-  EXPECT_EQ(batches, credited + lying);
+  EXPECT_GT(credited + spent, destroyed / 2) << "the bot picks up what it mines";
+  EXPECT_EQ(batches, credited + spent + lying);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// ScreenShaker: every block hit shakes the cameras for `time` seconds. A hit during a shake
+// lifts the amplitude again, but the reset of the first hit still ends the shake: the
+// resets run in order, each `time` after its own hit.
+//
+// Main thread only; no allocation per hit (a fixed queue of pending resets).
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/object.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+class MiningBlock;
+
+class ScreenShaker : public engine::Component {
+ public:
+  bool hittingBlocks = true;
+  // Shaken cameras (the rig's own camera); the scene's main camera when left empty.
+  std::vector<engine::WeakRef<engine::Camera>> shakingCameras;
+  float intensity = 0.6f;  // amplitude gain during a shake (1: a gentle hit)
+  float time = 0.12f;      // s
+
+  void OnBlockHit(MiningBlock& block);
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void SetGain(float gain);
+
+  std::vector<engine::WeakRef<engine::Camera>> noises_;  // the cameras found at creation
+  static constexpr int kPending = 32;
+  std::array<double, kPending> resets_{};  // game times of the pending resets, oldest at head_
+  int head_ = 0, pending_ = 0;
+  engine::Subscription hitSubscription_;
+};
+
+}  // namespace game
