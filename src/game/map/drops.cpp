@@ -23,6 +23,7 @@
 #include "game/progression/task_controller.h"
 #include "game/core/game_data.h"
 #include "game/services/quix_sdk_manager.h"
+#include "game/ui/popups/win_show_skin_pop.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/win_pickaxe_screen.h"
 
@@ -133,10 +134,7 @@ void AwardPackage::OnTriggerEnter(engine::Collider& other) {
       MapController::Instantce().getOreByCountAndType(at, 10, m.count, m.id);
     return;
   }
-  PopupController& popups = PopupController::Instantce();
-  if (popups.GetWinPopActiveByTag(PopupTag::WinShowSkinPop)) return;  // the award is lost
-  // The skin window reads the record through its InitView once it exists.
-  popups.ShowWinPopByPopTag(PopupTag::WinShowSkinPop);
+  OfferSkinPackage(packageData);  // lost while another skin award is open
 }
 
 void HPPackage::OnTriggerEnter(engine::Collider& other) {

@@ -18,6 +18,7 @@
 #include "game/map/map_controller.h"
 #include "game/player/camera_manager.h"
 #include "game/services/quix_sdk_manager.h"
+#include "game/ui/popups/win_show_skin_pop.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/popups/win_task_info.h"
@@ -197,10 +198,7 @@ void TaskView::GetClick() {
     record.skinType = s.skinType;
     record.time = s.time;
     controller.offered_skins.push_back(record);
-    PopupController::Instantce().ShowWinPopByPopTag(PopupTag::WinShowSkinPop, [record](engine::GameObject& win) {
-      // The skin award window takes its record here.
-      (void)win, (void)record;
-    });
+    OfferSkinPackage(record);
   }
   for (int milestone : kMilestones)
     if (model.task_index == milestone)
