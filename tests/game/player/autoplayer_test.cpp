@@ -1,11 +1,13 @@
 // The autoplayer on the shipped first level: it mines through the real input path, and every
-// batch of ore a block releases ends up as exactly one unit in the wallet or still on the ground.
+// batch of ore a block releases ends up as exactly one unit in the wallet, paid into a station
+// or door, or still on the ground.
 #include <gtest/gtest.h>
 
 #include <unordered_map>
 
 #include "engine/input.h"
 #include "engine/pathfinding.h"
+#include "game/core/current_manager.h"
 #include "game/core/game_data.h"
 #include "game/map/map_controller.h"
 #include "game/mining/collectable_ore.h"
@@ -32,6 +34,17 @@ TEST(AutoplayerTest, MinesLevelOneAndEveryReleasedBatchIsOneUnitInTheWalletOrOnT
     if (b.currentHP <= 0) oresLeft.erase(it), ++destroyed;
   });
 
+  // What the panels take, one wallet change at a time.
+  GameData& data = GameData::Instantce();
+  std::unordered_map<std::string, int> seen;
+  for (const auto& [ore, amount] : data.current_data) seen[ore] = amount;
+  int paid = 0;
+  auto spend = CurrentManager::Instantce().OnOreCurrentChanged.Subscribe([&](const std::string& ore, bool) {
+    const int now = *data.current_data.Find(ore);
+    paid += std::max(0, seen[ore] - now);
+    seen[ore] = now;
+  });
+
   Autoplayer bot;
   for (int i = 0; i < 60 * 60; ++i) {
     f.files->WaitUntilPosted();
@@ -46,8 +59,8 @@ TEST(AutoplayerTest, MinesLevelOneAndEveryReleasedBatchIsOneUnitInTheWalletOrOnT
     if (const auto* o = t->gameObject().GetComponent<CollectableOre>(); o && !o->collected && o->value > 0) ++lying;
 
   EXPECT_GE(destroyed, 30);
-  EXPECT_GT(credited, destroyed / 2) << "the bot picks up what it mines";
-  EXPECT_EQ(batches, credited + lying);
+  EXPECT_GT(credited + paid, destroyed / 2) << "the bot picks up what it mines";
+  EXPECT_EQ(batches, credited + paid + lying);
 }
 
 }  // namespace
