@@ -20,8 +20,7 @@ namespace game {
 
 namespace {
 constexpr float kReach = 1.25f;            // ground distance to a block's centre at which the pick reaches it
-constexpr float kStandReach = 1.3f;        // a block's stand point lies this close to it
-constexpr float kOreStandReach = 0.8f;     // an ore's stand point lies this close to it
+constexpr float kBlockHalf = 0.5f;
 constexpr float kNearOre = 3.f;            // loose ore this close comes before the next block
 constexpr float kWaypointReached = 0.3f;
 constexpr float kReplanSeconds = 0.5f;     // how often a walk to a block looks for ore close by
@@ -50,18 +49,32 @@ void Autoplayer::Skip(engine::GameObject& g) {
   path_.waypoints.clear();
 }
 
-bool Autoplayer::StandPoint(const engine::GameObject& target, bool block, engine::Vec3& out) const {
+bool Autoplayer::StandPoint(const engine::GameObject& target, engine::Vec3& out) const {
   const engine::Vec3 at = target.transform().position();
   if (!pathfinder_ || region_ == 0) {
     out = at;
     return true;
   }
+  // A node is blocked as soon as its square overlaps a block, so the last free node in front
+  // of a face can lie up to one and a half nodes off it: that is as close as the grid gets.
+  // The last steps are walked straight at the target (Steer). Only the nodes that near are
+  // looked at, so an unreachable block costs a few dozen reads, not a search of the grid.
   const engine::GridGraph& grid = pathfinder_->grid();
-  const auto node = grid.NearestWalkable(at, region_);
-  if (!node) return false;
-  out = grid.NodeToWorld(*node);
-  out.y = at.y;
-  return Flat(out, at) <= (block ? kStandReach : kOreStandReach);
+  const float reach = kBlockHalf + 1.5f * grid.nodeSize();
+  const engine::NodeCoord lo = grid.WorldToNode(at - engine::Vec3(reach, 0, reach));
+  const engine::NodeCoord hi = grid.WorldToNode(at + engine::Vec3(reach, 0, reach));
+  float best = reach;
+  bool found = false;
+  for (int z = lo.z; z <= hi.z; ++z)
+    for (int x = lo.x; x <= hi.x; ++x) {
+      if (grid.RegionOf(x, z) != region_) continue;
+      const engine::Vec3 p = grid.NodeToWorld(x, z);
+      if (const float d = Flat(p, at); d <= best) {
+        best = d, found = true;
+        out = engine::Vec3(p.x, at.y, p.z);
+      }
+    }
+  return found;
 }
 
 bool Autoplayer::NearOre(const engine::Vec3& from) {
@@ -94,7 +107,7 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
 
   engine::Vec3 stand(0);
   auto pick = [&](const Candidate& c) {
-    if (!StandPoint(*c.object, c.block, stand)) return false;
+    if (!StandPoint(*c.object, stand)) return false;
     target_ = c.object;
     targetIsBlock_ = c.block;
     stand_ = stand;
@@ -107,15 +120,17 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
   if (!target_.Get()) {
     const uint32_t mask = 1u << EnsureBlockLayer();
     auto& physics = engine::PhysicsWorld::Get(world);
+    float inner = -1;  // each ring checks only the blocks the rings inside it did not hold
     for (float r : kSearchRadii) {
       physics.OverlapSphere(from, r, mask, found_, engine::QueryTriggers::Ignore);
       candidates_.resize(ores);
       for (engine::Collider* c : found_) {
         MiningBlock* b = c->gameObject().GetComponent<MiningBlock>();
         if (!LiveBlock(b) || Skipped(b->gameObject())) continue;
+        const engine::Vec3 at = b->transform().position();
+        if (Flat(at, from) <= inner) continue;
         // A door the wallet can pay but not reach: the blocks on the way to it come first.
         const engine::Vec3* goal = pay_.goal();
-        const engine::Vec3 at = b->transform().position();
         candidates_.push_back({&b->gameObject(), Flat(at, from) + (goal ? Flat(at, *goal) : 0.f), true});
       }
       std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
@@ -123,6 +138,7 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
       const size_t end = std::min(candidates_.size(), ores + kChecksPerRadius);
       for (size_t i = ores; i < end && !target_.Get(); ++i) pick(candidates_[i]);
       if (target_.Get()) break;
+      inner = r;
     }
   }
 
@@ -152,6 +168,9 @@ engine::Vec2 Autoplayer::Steer(const engine::Vec3& pos) {
     }
     ++waypoint_;
   }
+  // At the stand point the grid has no more to say: walk on into the block (or onto the ore).
+  if (const engine::GameObject* target = target_.Get(); target && Flat(pos, stand_) <= kWaypointReached)
+    to = target->transform().position();
   engine::Vec2 dir(to.x - pos.x, to.z - pos.z);
   return dir / std::max(1e-4f, glm::length(dir));
 }
