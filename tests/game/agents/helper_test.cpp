@@ -13,6 +13,9 @@
 #include "game/mining/mining_block.h"
 #include "game/player/change_skin.h"
 #include "game/player/player_controller.h"
+#include "game/ui/popup_controller.h"
+#include "game/ui/popups/win_gold_finger.h"
+#include "engine/clipboard.h"
 #include "player/station_world.h"
 
 namespace game {
@@ -55,6 +58,31 @@ TEST(HelperTest, TheFirstPurchaseHiresTheHelpersWhereTheyWork) {
       EXPECT_EQ(Ai(h).stateType, HelperAi::StateType::Idle);
     }
   }
+}
+
+// The developer panel's helper line: position, state, follow state, target and the last hits.
+TEST(HelperTest, TheDeveloperPanelDescribesTheFirstHelper) {
+  StationWorld w;
+  w.BuildLevel(2);
+  w.Station(ElementType::Helper)->OnUpgradePaid();
+  w.Seconds(1);
+  GameObject* helper = PlayerController::Instantce().Helper_list.front().Get();
+  ASSERT_NE(helper, nullptr);
+  GameObject* panel = PopupController::Instantce().ShowWinPopByPopTag(PopupTag::WinGoldFinger);
+  ASSERT_NE(panel, nullptr);
+  panel->GetComponent<WinGoldFinger>()->getHelperPos();
+  const std::string text = engine::Clipboard::GetText();
+  const Vec3 p = helper->transform().position();
+  EXPECT_EQ(text.rfind(WinGoldFinger::FormatPosition(p.x, p.y, p.z) + "==", 0), 0u) << text;
+  const HelperAi::AiManager& ai = Ai(helper);
+  EXPECT_NE(text.find(ai.stateType == HelperAi::StateType::Idle   ? "==Idle=="
+                      : ai.stateType == HelperAi::StateType::Move ? "==Move=="
+                                                                  : "==Miner=="),
+            std::string::npos)
+      << text;
+  const std::string hits = "==" + std::to_string(ai.hitInfo.empty() ? -1 : static_cast<int>(ai.hitInfo.size()));
+  EXPECT_EQ(text.substr(text.size() - hits.size()), hits) << text;
+  EXPECT_FALSE(PopupController::Instantce().GetWinPopActiveByTag(PopupTag::WinGoldFinger));
 }
 
 TEST(HelperTest, AHelperHiredOnTheFirstLevelStaysHiddenThroughUpgradesAndWorksFromTheSecond) {

@@ -11,6 +11,8 @@
 #include "game/core/game_session.h"
 #include "game/core/local_strongth.h"
 #include "game/core/util.h"
+#include "game/agents/helper_controller.h"
+#include "game/map/camera_flight.h"
 #include "game/map/map_controller.h"
 #include "game/mining/mining_block.h"
 #include "game/player/player_controller.h"
@@ -26,6 +28,8 @@ namespace w = widgets;
 
 constexpr int kOreGift = 300;
 constexpr float kTipHeight = 300;
+constexpr float kHelperCameraHeight = 5;  // the camera looks at the helper from this far above
+constexpr float kHelperCameraStay = 3;    // seconds it stays there
 
 double TwoDecimals(double v) {
   const int mode = std::fegetround();
@@ -98,7 +102,21 @@ void WinGoldFinger::getHelperPos() {
   std::string text = "没有助手";
   if (helper) {
     const engine::Vec3 p = helper->transform().position();
-    text = FormatPosition(p.x, p.y, p.z) + "==" + helper->name();
+    text = FormatPosition(p.x, p.y, p.z);
+    if (const auto* ai = helper->GetComponent<HelperAi::AiManager>()) {
+      static constexpr const char* kStates[] = {"Idle", "Move", "Miner"};
+      static constexpr const char* kFollow[] = {"MineBlock", "Player"};
+      text += "==";
+      text += kStates[static_cast<int>(ai->stateType)];
+      text += "==";
+      text += kFollow[static_cast<int>(ai->parameter.flooweState)];
+      if (const engine::GameObject* target = ai->parameter.floow_target.Get()) {
+        const engine::Vec3 t = target->transform().position();
+        text += "==" + target->name() + "==" + FormatPosition(t.x, t.y, t.z);
+      }
+      text += "==" + std::to_string(ai->hitInfo.empty() ? -1 : static_cast<int>(ai->hitInfo.size()));
+    }
+    CameraFlight::Instantce().Fly(p + engine::Vec3(0, kHelperCameraHeight, 0), kHelperCameraStay, nullptr);
   }
   PlayerController::Instantce().ShowTipFly(text, kTipHeight);
   Util::Instantce().systemCopyBuffer(text);
