@@ -6,6 +6,7 @@
 #include "engine/ui.h"
 #include "engine/ui_button.h"
 #include "engine/world.h"
+#include "game/core/data_manager.h"
 #include "game/mining/mining_boost.h"
 #include "game/ui/art/hud_art.h"
 #include "game/ui/buffs/buff_art.h"
@@ -71,6 +72,8 @@ void BuildBuffIcon(engine::GameObject& root) {
 
 BuffHud Build(engine::World& world, engine::Transform* parent) {
   art::EnsureBuffArt(world);
+  // The video badge is the HUD's art: drawn here when the buffs are built first.
+  if (const DataManager* tables = DataManager::Instance.Get()) art::EnsureHudArt(world, tables);
   if (!world.HasTemplate(kBuffIconTemplate)) world.RegisterTemplate(std::string(kBuffIconTemplate), BuildBuffIcon);
   BuffHud out;
   engine::Canvas& canvasComp = w::MakeCanvas(world, "BuffCanvas", w::layer::kHud, parent);
