@@ -158,6 +158,57 @@ double Percentile(std::vector<double> v, double q) {
   return v[k];
 }
 
+// Times one frame per benchmark iteration: its wall time and the heap allocations made in it
+// (their call stacks too with ORERUSH_ALLOC_TRACE=1), then the counters every frame benchmark
+// reports: median_us, p99_us, max_us, mean_us, allocs_mean, allocs_max and alloc_frames.
+class FrameTimer {
+ public:
+  explicit FrameTimer(benchmark::State& state) : state_(state), trace_(std::getenv("ORERUSH_ALLOC_TRACE") != nullptr) {
+    if (trace_ && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
+    gTraceCount = 0;
+    micros_.reserve(static_cast<size_t>(state.max_iterations));
+    allocs_.reserve(static_cast<size_t>(state.max_iterations));
+  }
+
+  // Runs `frame` (one world step and whatever moves with it) as a timed frame.
+  template <class F>
+  void Time(F&& frame) {
+    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+    gTraceOn = trace_;
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    const auto t1 = std::chrono::steady_clock::now();
+    gTraceOn = false;
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    state_.SetIterationTime(us * 1e-6);
+    micros_.push_back(us);
+    allocs_.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+  }
+
+  double frames() const { return static_cast<double>(std::max<size_t>(1, micros_.size())); }
+
+  void Report() {
+    double sum = 0, allocSum = 0;
+    uint64_t allocMax = 0, allocFrames = 0;
+    for (double us : micros_) sum += us;
+    for (uint64_t a : allocs_) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a), allocFrames += a > 0;
+    state_.counters["median_us"] = Percentile(micros_, 0.5);
+    state_.counters["p99_us"] = Percentile(micros_, 0.99);
+    state_.counters["max_us"] = micros_.empty() ? 0 : *std::max_element(micros_.begin(), micros_.end());
+    state_.counters["mean_us"] = sum / frames();
+    state_.counters["allocs_mean"] = allocSum / frames();
+    state_.counters["allocs_max"] = static_cast<double>(allocMax);
+    state_.counters["alloc_frames"] = static_cast<double>(allocFrames);
+    if (trace_) PrintTraces(micros_.size());
+  }
+
+ private:
+  benchmark::State& state_;
+  const bool trace_;
+  std::vector<double> micros_;
+  std::vector<uint64_t> allocs_;
+};
+
 bool AnyHelperMining(const game::MapView& view) {
   for (const auto& ref : view.helper_list)
     if (const engine::GameObject* h = ref.Get(); h && h->activeInHierarchy())
@@ -189,50 +240,20 @@ void RunFrames(benchmark::State& state, int helper_lv, bool buffs = false) {
     bot.Tick(*g.world, kFrame);
     g.world->Step(kFrame);
   }
-  const bool trace = std::getenv("ORERUSH_ALLOC_TRACE") != nullptr;
-  if (trace && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
-  gTraceCount = 0;
-
-  std::vector<double> micros;
-  std::vector<uint64_t> allocs;
-  micros.reserve(static_cast<size_t>(state.max_iterations));
-  allocs.reserve(static_cast<size_t>(state.max_iterations));
+  FrameTimer timer(state);
   const int destroyedBefore = g.view->des_count;
   int miningFrames = 0;
   for (auto _ : state) {
     bot.Tick(*g.world, kFrame);
-    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
-    gTraceOn = trace;
-    const auto t0 = std::chrono::steady_clock::now();
-    g.world->Step(kFrame);
-    const auto t1 = std::chrono::steady_clock::now();
-    gTraceOn = false;
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-    state.SetIterationTime(us * 1e-6);
-    micros.push_back(us);
-    allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+    timer.Time([&] { g.world->Step(kFrame); });
     if (helper_lv > 0) miningFrames += AnyHelperMining(*g.view);
   }
-
-  double sum = 0, allocSum = 0;
-  uint64_t allocMax = 0, allocFrames = 0;
-  for (double us : micros) sum += us;
-  for (uint64_t a : allocs) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a),
-                                allocFrames += a > 0;
-  const double n = static_cast<double>(std::max<size_t>(1, micros.size()));
-  state.counters["median_us"] = Percentile(micros, 0.5);
-  state.counters["p99_us"] = Percentile(micros, 0.99);
-  state.counters["max_us"] = micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end());
-  state.counters["mean_us"] = sum / n;
-  state.counters["allocs_mean"] = allocSum / n;
-  state.counters["allocs_max"] = static_cast<double>(allocMax);
-  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  timer.Report();
   state.counters["blocks_broken"] = g.view->des_count - destroyedBefore;
   state.counters["level"] = g.largest;
   state.counters["pick_lv"] = game::GameData::Instantce().mining_pick_lv;
-  if (helper_lv > 0) state.counters["helpers_mining"] = miningFrames / n;
+  if (helper_lv > 0) state.counters["helpers_mining"] = miningFrames / timer.frames();
   state.counters["loose_ore"] = static_cast<double>(game::MiningBlock::OresContainer().transform().childCount());
-  if (trace) PrintTraces(micros.size());
 }
 
 void FrameWindowOpen(benchmark::State& state) {
@@ -244,28 +265,9 @@ void FrameWindowOpen(benchmark::State& state) {
   }
   game::PopupController::Instantce().ShowWinPopByPopTag(game::PopupTag::WinResult);
   g.world->Step(kFrame);
-  std::vector<double> micros;
-  std::vector<uint64_t> allocs;
-  micros.reserve(static_cast<size_t>(state.max_iterations));
-  allocs.reserve(static_cast<size_t>(state.max_iterations));
-  for (auto _ : state) {
-    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
-    const auto t0 = std::chrono::steady_clock::now();
-    g.world->Step(kFrame);
-    const auto t1 = std::chrono::steady_clock::now();
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-    state.SetIterationTime(us * 1e-6);
-    micros.push_back(us);
-    allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
-  }
-  double allocSum = 0;
-  uint64_t allocMax = 0, allocFrames = 0;
-  for (uint64_t a : allocs) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a),
-                                allocFrames += a > 0;
-  state.counters["median_us"] = Percentile(micros, 0.5);
-  state.counters["allocs_mean"] = allocSum / static_cast<double>(std::max<size_t>(1, allocs.size()));
-  state.counters["allocs_max"] = static_cast<double>(allocMax);
-  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  FrameTimer timer(state);
+  for (auto _ : state) timer.Time([&] { g.world->Step(kFrame); });
+  timer.Report();
   state.counters["paused"] = game::GameData::Instantce().gmaeState == game::GmaeState::Pause;
 }
 void FrameLargestLevel(benchmark::State& state) { RunFrames(state, 0); }
@@ -292,38 +294,15 @@ void FramePanelPaying(benchmark::State& state) {
     g.world->Step(kFrame);
   }
 
-  std::vector<double> micros;
-  std::vector<uint64_t> allocs;
-  micros.reserve(static_cast<size_t>(state.max_iterations));
-  allocs.reserve(static_cast<size_t>(state.max_iterations));
-  const bool trace = std::getenv("ORERUSH_ALLOC_TRACE") != nullptr;
-  if (trace && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
-  gTraceCount = 0;
+  FrameTimer timer(state);
   int ticks = 0;
   for (auto _ : state) {
     const int before = *wallet.Find("Ore01") + *wallet.Find("Ore02");
-    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
-    gTraceOn = trace;
-    const auto t0 = std::chrono::steady_clock::now();
-    g.world->Step(kFrame);
-    const auto t1 = std::chrono::steady_clock::now();
-    gTraceOn = false;
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-    state.SetIterationTime(us * 1e-6);
-    micros.push_back(us);
-    allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
+    timer.Time([&] { g.world->Step(kFrame); });
     ticks += *wallet.Find("Ore01") + *wallet.Find("Ore02") < before;
   }
-  double allocSum = 0;
-  uint64_t allocMax = 0, allocFrames = 0;
-  for (uint64_t a : allocs) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a), allocFrames += a > 0;
-  state.counters["median_us"] = Percentile(micros, 0.5);
-  state.counters["p99_us"] = Percentile(micros, 0.99);
-  state.counters["allocs_mean"] = allocSum / static_cast<double>(std::max<size_t>(1, allocs.size()));
-  state.counters["allocs_max"] = static_cast<double>(allocMax);
-  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  timer.Report();
   state.counters["ticks"] = ticks;
-  if (trace) PrintTraces(micros.size());
 }
 
 std::vector<game::BaseEnemy*> LevelEnemies() {
@@ -353,27 +332,12 @@ void FrameEnemiesChasing(benchmark::State& state) {
     g.world->Step(kFrame);
   };
   for (int i = 0; i < static_cast<int>(state.range(0)) * 60; ++i) step();
-  const bool trace = std::getenv("ORERUSH_ALLOC_TRACE") != nullptr;
-  if (trace && !gTraces) gTraces = static_cast<TraceRecord*>(std::calloc(kTraceCapacity, sizeof(TraceRecord)));
-  gTraceCount = 0;
+  FrameTimer timer(state);
   uint64_t requests = 0;
-  std::vector<double> micros;
-  std::vector<uint64_t> allocs;
-  micros.reserve(static_cast<size_t>(state.max_iterations));
-  allocs.reserve(static_cast<size_t>(state.max_iterations));
   int chasing = 0;
   for (auto _ : state) {
     const size_t before = g.world->GetSystem<engine::Pathfinder>()->pendingCount();
-    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
-    gTraceOn = trace;
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    const auto t1 = std::chrono::steady_clock::now();
-    gTraceOn = false;
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-    allocs.push_back(gAllocations.load(std::memory_order_relaxed) - a0);
-    state.SetIterationTime(us * 1e-6);
-    micros.push_back(us);
+    timer.Time(step);
     requests += before;  // what this frame answered
   }
   for (game::BaseEnemy* e : enemies) {
@@ -382,20 +346,11 @@ void FrameEnemiesChasing(benchmark::State& state) {
       std::fprintf(stderr, "%s die %d sleep %d state %d\n", e->id.c_str(), e->is_die, e->is_sleep,
                    static_cast<int>(e->aiManager->stateType));
   }
-  double allocSum = 0;
-  uint64_t allocMax = 0, allocFrames = 0;
-  for (uint64_t a : allocs) allocSum += static_cast<double>(a), allocMax = std::max(allocMax, a), allocFrames += a > 0;
-  const double n = static_cast<double>(std::max<size_t>(1, micros.size()));
-  state.counters["median_us"] = Percentile(micros, 0.5);
-  state.counters["p99_us"] = Percentile(micros, 0.99);
-  state.counters["allocs_mean"] = allocSum / n;
-  state.counters["allocs_max"] = static_cast<double>(allocMax);
-  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  timer.Report();
   state.counters["path_requests"] = static_cast<double>(requests);
   state.counters["enemies"] = static_cast<double>(enemies.size());
   state.counters["chasing_at_end"] = chasing;
   state.counters["level"] = g.largest;
-  if (trace) PrintTraces(micros.size());
 }
 
 void EnemyPathRequest(benchmark::State& state) {
