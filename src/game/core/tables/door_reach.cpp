@@ -140,7 +140,8 @@ class Walk {
     startJ_ = Sample(startZ, z0_, nz_);
   }
 
-  // Ids of the doors no order of paying opens, each with why.
+  // The doors still shut where the walk gets furthest, each with why: none when some order
+  // of paying opens them all.
   std::vector<std::pair<size_t, std::string>> Unopened(std::string* levelProblem) {
     State s;
     s.cover = cover_;
@@ -175,7 +176,7 @@ class Walk {
   };
   struct State {
     uint64_t paid = 0, open = 0;
-    std::vector<uint16_t> cover;   // standing blockers over each sample
+    std::vector<uint32_t> cover;   // standing blockers over each sample
     std::vector<uint8_t> reached;  // samples walked to
     std::vector<uint8_t> mined;    // blocks whose cell was walked into
     std::vector<int> balance;      // ore mined minus ore paid, per ore
@@ -339,7 +340,7 @@ class Walk {
   std::vector<std::vector<int>> blockers_;  // doors first (same index), then wall pieces
   std::map<std::string, std::vector<int>> wallsById_;
   std::map<std::string, size_t> doorById_;
-  std::vector<uint16_t> cover_;
+  std::vector<uint32_t> cover_;
   std::vector<Block> blocks_;
   std::vector<int> firstBlock_, blocksOf_;  // sample k lies in blocks blocksOf_[firstBlock_[k] ...]
   std::map<std::string, int> oreIndex_;
