@@ -405,6 +405,16 @@ TEST_F(ProgramTest, ContentTheCheckRejectsEndsTheRunWithCodeThree) {
        "Table/LevelMap.json: [0] (level 1): has 2 portals; a level has one"},
       {"tables/LevelTable.json", replace(R"("x": -4.75)", R"("x": -3e38)"),
        "tables/LevelTable.json: levelDatas[0].wallDatas[0].begin_pos.x: lies beyond"},
+      // Level 2's second door asks for more Ore02 than its side of the level holds.
+      {"tables/LevelTable.json",
+       [](const fs::path& path) {
+         nlohmann::json table = nlohmann::json::parse(std::ifstream(path));
+         for (auto& info : table["levelInfos"])
+           if (info["key"] == 2) info["value"]["doorInfos"][1]["consumeMaterials"][0]["count"] = 400;
+         std::ofstream(path) << table.dump();
+       },
+       "tables/LevelTable.json: levelInfos[key 2].doorInfos[\"door2\"]: costs 400 Ore02, 17 Ore01 but only 192 Ore02 "
+       "can be mined before it, after paying the doors opened first"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "game/core/tables/content_names.h"
+#include "game/core/tables/door_reach.h"
 #include "game/map/door_pieces.h"
 
 namespace game {
@@ -751,6 +752,7 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
       }
     }
   }
+  CheckDoorsPayable(levels, t.levelTable, out);
   // An ore-collection task asks for an ore its level holds.
   Check tasks("tables/TaskTable.json", out);
   for (size_t i = 0; i < t.taskTable.taskTables.size(); ++i) {
