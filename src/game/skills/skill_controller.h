@@ -1,54 +1,121 @@
-// SkillController: the equipped skills and their slots; SkillView shows the slots.
+// SkillModel: the running skills' times and multipliers, read by the miner, the ore pickups,
+// the character, the enemies and the skill effects. SkillController: the equipment slots
+// (SkillTable's Equipment_skill_list/_lv, stored by DataManager) and the boost's start/stop of
+// every equipped skill. SkillView: the slot icons on the HUD and the per-frame count-down.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/component.h"
+#include "engine/math.h"
 #include "engine/object.h"
 #include "game/core/enums.h"
+#include "game/core/ordered_map.h"
 
 namespace game {
 
+struct SkillInfo;
+struct SkillTable;
+class SkillModel;
+
+// One slot icon ("item1", "item2" ... under the view's skillUiBox).
+class SkillIconItem : public engine::Component {
+ public:
+  void Init(SkillTag tag, int lv);
+  SkillTag skillTag = SkillTag::Enemy;
+  bool is_active = false;  // shown as running
+};
+
 class SkillView : public engine::Component {
  public:
-  void Init() {}
+  void Init();
+  // Every slot icon from the slots, in slot order.
+  void InitSillUiBox();
+  // World position of slot icon `index` (the card flight's target).
+  engine::Vec3 getFlySillPos(int index) const;
+  void setSkillBoxState(int /*state*/) {}  // no visible effect
+  void BoostBarClick() {}                  // no effect
+  // Counts the running times down; LTGM/JS/JSKG multipliers fall back to 1 once their time is out.
+  void Update() override;
+
+  engine::WeakRef<engine::GameObject> skillUiBox;  // parent of "item1", "item2" ...
+  engine::WeakRef<engine::GameObject> BoostBar;    // the boost gauge
 };
 
 class SkillModel {
  public:
   static SkillModel& Instantce();
-  void Init(SkillView* view) { view_ = view; }
-  int lv_get_skill_count = 0;      // skills taken this level
-  int lv_get_skill_box_count = 0;  // skill packages opened this level
+  // Stores the view; every kind's level back to 0, then read from the slots.
+  void Init(SkillView* view);
+  // skill_lv_list from the slots: the level of the first slot holding each kind, else 0.
+  void UpdateSkillLevel();
+  // The level of `tag` in the slots (0 when not equipped).
+  int LevelOf(SkillTag tag) const;
+  // The time left of `tag` (0 for Enemy).
+  float& DelTime(SkillTag tag);
+  float DelTime(SkillTag tag) const { return const_cast<SkillModel*>(this)->DelTime(tag); }
+
   // A level starts: the per-level counts go back to 0.
   void StartLevel() { lv_get_skill_count = lv_get_skill_box_count = 0; }
-  // The running skills' values the game reads (idle values until a skill runs).
-  // What the digging reads.
-  float qlyj_del_time = 0;     // seconds left of the line-mining skill
-  float syjb_del_time = 0;     // seconds left of the double-credit skill
-  float js_multiplier = 1;     // mining speed factor
-  float ltgm_multiplier = 1;   // mining reach factor
-  int qlyj_length = 5;         // line length of the line-mining skill
-  // What the character's fight reads.
-  float jskg_multiplier = 1;  // attack-speed skill: the attack cooldown runs this much faster
-  float wd_del_time = 0;      // invincibility skill: seconds left; hits are ignored while > 0
-  bool skill_is_cool = false;  // the skills' cool-down is running
 
- private:
-  engine::WeakRef<SkillView> view_;
+  // Seconds left of each running skill; > 0 means running.
+  float wd_del_time = 0, qlyj_del_time = 0, ltgm_del_time = 0, js_del_time = 0, syjb_del_time = 0,
+        jskg_del_time = 0, tjsb_del_time = 0, fwgj_del_time = 0;
+  float js_multiplier = 1;    // mining speed factor while JS runs
+  float ltgm_multiplier = 1;  // mining reach factor while LTGM runs
+  float jskg_multiplier = 1;  // attack-speed factor while JSKG runs
+  int qlyj_length = 5;        // line length of QLYJ
+  OrderedMap<SkillTag, int> skill_lv_list;  // each kind's level in the slots, 0 when not equipped
+  // The skills rest; equipping while false restarts the equipped skills at once.
+  bool skill_is_cool = true;
+  int lv_get_skill_count = 0;      // skills taken this level
+  int lv_get_skill_box_count = 0;  // boss skill boxes dropped this level
+
+  // The slots of the loaded skill table (empty lists when no table is loaded).
+  std::vector<SkillTag>& Equipment_skill_list();
+  std::vector<int>& Equipment_skill_lv();
+
+  engine::WeakRef<SkillView> skillView;
 };
 
 class SkillController {
  public:
   static SkillController& Instantce();
-  // Finds the view at "game/SkillView".
+  // Finds the view at "game/SkillView", initialises it, then the model.
   void onSetUp();
 
-  // Slots (interim until the skill slots land: no slot is ever free, nothing is equipped).
-  // The slot for `tag`: a free one, -1 when none is free, -2 when `tag` is at its top level.
-  int getEquipmentEmptyIndex(SkillTag /*tag*/) const { return -1; }
-  void ResetEquipSillTime() {}
-  void StopEquipSkill() {}  // the equipped skills stop (the boost's end)
-  void UnbindSill() {}
-  void EquipmentSkill(SkillTag /*tag*/, int /*slot*/) {}
+  // The slot for `tag`: the slot holding it (when below its top level), -2 when it is held at
+  // its top level, else the first free slot, -1 when none is free.
+  int getEquipmentEmptyIndex(SkillTag tag) const;
+  // Puts `tag` into slot `index` at level 1, or raises it there when the slot holds it.
+  void EquipmentSkill(SkillTag tag, int index);
+  // The offer of a skill package: `count` different kinds (at most eight).
+  std::vector<SkillTag> getSkillTagListByCount(int count);
+  // Starts every equipped skill (the walk stops at the first empty slot). Only a walk over
+  // every slot counts a UseSkill task.
+  void ResetEquipSillTime();
+  // Stops every equipped skill.
+  void StopEquipSkill();
+  void StopSkill(SkillTag tag);
+  // Starts `tag` with row lv - 1 of `infos`.
+  void InitSkillData(SkillTag tag, int lv, const std::vector<SkillInfo>& infos);
+  // Stops every kind no longer in a slot.
+  void UpdateSkillData();
+  // Empties every slot.
+  void UnbindSill();
+  engine::Vec3 getFlySillPos(int index) const;
+  void setSkillBoxState(int state);
+
+  // The skill table's record of `tag` (null when unknown or no table is loaded).
+  static const struct ListSkill* Skill(SkillTag tag);
+  // The number of levels of `tag` (0 when unknown).
+  static int TopLevel(SkillTag tag);
+
+  // Level and count pairs ("3_2": the second skill taken on level 3) that send an event.
+  std::vector<std::string> custom_list{"2_1", "2_2", "3_1", "3_2", "4_1", "4_2", "5_1", "5_2", "6_1", "6_2"};
+  std::vector<SkillTag> skillTags{SkillTag::QLYJ, SkillTag::LTGM, SkillTag::JS,   SkillTag::WD,
+                                  SkillTag::SYJB, SkillTag::JSKG, SkillTag::TJSB, SkillTag::FWGJ};
 
   engine::WeakRef<SkillView> view;  // null once the scene is gone
 };
