@@ -25,6 +25,7 @@
 #include "game/services/first_in.h"
 #include "game/skills/skill_controller.h"
 #include "game/ui/buffs/buffs_layout.h"
+#include "game/ui/buffs/mining_boost_ui.h"
 #include "game/ui/main_ui_controller.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/popups/popup_layer.h"
@@ -45,13 +46,15 @@ void BuildGameScene(engine::World& world) {
   AddView<MapView>(world, game, "MapView");
   BuildMapScene(world, *world.Find("game/MapView")->GetComponent<MapView>());
   AddView<MainUiView>(world, game, "MainUiView");
-  hud::BuildBuffHud(world, &game.transform());
+  const hud::BuffHud buffHud = hud::BuildBuffHud(world, &game.transform());
   AddView<PopupView>(world, game, "PopupView");
   BuildPopupLayer(*world.Find("game/PopupView")->GetComponent<PopupView>());
   AddView<PlayerView>(world, game, "PlayerView");
   BuildTipLayer(*world.Find("game/PlayerView")->GetComponent<PlayerView>());
   BuildJoystickCanvas(world, &game.transform());
   AddView<SkillView>(world, game, "SkillView");
+  // The slot strip hangs under the boost gauge (SkillView::Init builds it there).
+  if (buffHud.gauge) world.Find("game/SkillView")->GetComponent<SkillView>()->BoostBar = &buffHud.gauge->gameObject();
   AddView<SkinView>(world, game, "SkinView");
   AddView<TaskView>(world, game, "TaskView");
   world.Find("game/TaskView")->GetComponent<TaskView>()->player =

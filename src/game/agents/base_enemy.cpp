@@ -37,16 +37,6 @@ const EnemyData* TableEntry(const std::string& id) {
 
 bool InList(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-// Three different skills to offer in a package. The skill model's own chooser (which knows
-// the equipped slots) is not in the game yet; until then any three kinds.
-std::vector<SkillTag> OfferedSkills() {
-  std::vector<SkillTag> all{SkillTag::QLYJ, SkillTag::LTGM, SkillTag::JS,   SkillTag::WD,
-                            SkillTag::SYJB, SkillTag::JSKG, SkillTag::TJSB, SkillTag::FWGJ};
-  for (size_t i = 0; i < 3; ++i) std::swap(all[i], all[i + static_cast<size_t>(engine::Random::Range(0, static_cast<int>(all.size() - i)))]);
-  all.resize(3);
-  return all;
-}
-
 // A skin the player does not own at all, or null.
 const SkinData* UnGetSkin() {
   DataManager* data = DataManager::Instance.Get();
@@ -192,7 +182,8 @@ void BaseEnemy::Drop() {
     int dropped = 0;
     for (const PackageData& pkg : packageDatas) {
       if (pkg.packageType == PackageType::Skill) {
-        map.ShowSkillPackage(near, OfferedSkills(), true);
+        map.ShowSkillPackage(near, SkillController::Instantce().getSkillTagListByCount(SkillController::kPackageOffer),
+                             true);
         OnDrop.Raise({DropKind::SkillPackage, near});
       } else if (!OwnedForGood(pkg.skin_id)) {
         map.ShowPackageByType(pkg.packageType, near, pkg, true);
@@ -206,7 +197,8 @@ void BaseEnemy::Drop() {
   }
   if (is_boss) {
     SkillModel& skills = SkillModel::Instantce();
-    map.ShowSkillPackage(pos + Vec3(kDropOffset, 0, kDropOffset), OfferedSkills(), true);
+    map.ShowSkillPackage(pos + Vec3(kDropOffset, 0, kDropOffset),
+                         SkillController::Instantce().getSkillTagListByCount(SkillController::kPackageOffer), true);
     OnDrop.Raise({DropKind::SkillPackage, pos + Vec3(kDropOffset, 0, kDropOffset)});
     if (++skills.lv_get_skill_box_count == 6 && data.level <= 4)
       Analytics("award_skillBox_" + std::to_string(data.level));

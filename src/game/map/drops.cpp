@@ -23,6 +23,7 @@
 #include "game/progression/task_controller.h"
 #include "game/core/game_data.h"
 #include "game/services/quix_sdk_manager.h"
+#include "game/skills/skill_controller.h"
 #include "game/ui/popups/win_show_skin_pop.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/win_pickaxe_screen.h"
@@ -256,7 +257,8 @@ void DropEveryKindAround(const Vec3& center) {
     award.skinType = t == PackageType::Rarity ? SkinType::Player : SkinType::Weapon;
     map.ShowPackageByType(t, next(), award, false);
   }
-  map.ShowSkillPackage(next(), {SkillTag::QLYJ, SkillTag::JS, SkillTag::WD}, false);
+  map.ShowSkillPackage(next(), SkillController::Instantce().getSkillTagListByCount(SkillController::kPackageOffer),
+                       false);
   map.ShowHpPackage(next(), false);
 }
 

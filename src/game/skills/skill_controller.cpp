@@ -45,6 +45,11 @@ void SkillModel::Init(SkillView* view) {
   UpdateSkillLevel();
 }
 
+void SkillModel::StartLevel() {
+  lv_get_skill_count = lv_get_skill_box_count = 0;
+  if (SkillView* v = skillView.Get()) v->ShowBoostBarByRule();
+}
+
 void SkillModel::UpdateSkillLevel() {
   const std::vector<SkillTag>& tags = Equipment_skill_list();
   const std::vector<int>& lvs = Equipment_skill_lv();
@@ -216,38 +221,6 @@ engine::Vec3 SkillController::getFlySillPos(int index) const {
 
 void SkillController::setSkillBoxState(int state) {
   if (SkillView* v = view.Get()) v->setSkillBoxState(state);
-}
-
-// --- SkillView (interim: the slot icons and their HUD strip) ------------------------------
-
-void SkillView::Init() { InitSillUiBox(); }
-
-void SkillView::InitSillUiBox() {}
-
-engine::Vec3 SkillView::getFlySillPos(int index) const {
-  (void)index;
-  return transform().position();
-}
-
-void SkillView::Update() {
-  SkillModel& m = SkillModel::Instantce();
-  const float t = world().time().deltaTime;
-  for (float* f : {&m.wd_del_time, &m.qlyj_del_time, &m.syjb_del_time, &m.fwgj_del_time, &m.tjsb_del_time})
-    if (*f > 0) *f -= t;
-  struct Timed {
-    float* time;
-    float* multiplier;
-  };
-  for (Timed k : {Timed{&m.ltgm_del_time, &m.ltgm_multiplier}, Timed{&m.js_del_time, &m.js_multiplier},
-                  Timed{&m.jskg_del_time, &m.jskg_multiplier}}) {
-    if (*k.time > 0) *k.time -= t;
-    if (*k.time <= 0) *k.multiplier = 1;
-  }
-}
-
-void SkillIconItem::Init(SkillTag tag, int lv) {
-  skillTag = tag;
-  is_active = tag != SkillTag::Enemy && lv > 0;
 }
 
 }  // namespace game

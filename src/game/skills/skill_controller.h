@@ -1,7 +1,8 @@
 // SkillModel: the running skills' times and multipliers, read by the miner, the ore pickups,
 // the character, the enemies and the skill effects. SkillController: the equipment slots
 // (SkillTable's Equipment_skill_list/_lv, stored by DataManager) and the boost's start/stop of
-// every equipped skill. SkillView: the slot icons on the HUD and the per-frame count-down.
+// every equipped skill. SkillView (skill_view.h): the slot icons on the HUD and the per-frame
+// count-down.
 #pragma once
 
 #include <string>
@@ -12,36 +13,12 @@
 #include "engine/object.h"
 #include "game/core/enums.h"
 #include "game/core/ordered_map.h"
+#include "game/skills/skill_view.h"
 
 namespace game {
 
 struct SkillInfo;
 struct SkillTable;
-class SkillModel;
-
-// One slot icon ("item1", "item2" ... under the view's skillUiBox).
-class SkillIconItem : public engine::Component {
- public:
-  void Init(SkillTag tag, int lv);
-  SkillTag skillTag = SkillTag::Enemy;
-  bool is_active = false;  // shown as running
-};
-
-class SkillView : public engine::Component {
- public:
-  void Init();
-  // Every slot icon from the slots, in slot order.
-  void InitSillUiBox();
-  // World position of slot icon `index` (the card flight's target).
-  engine::Vec3 getFlySillPos(int index) const;
-  void setSkillBoxState(int /*state*/) {}  // no visible effect
-  void BoostBarClick() {}                  // no effect
-  // Counts the running times down; LTGM/JS/JSKG multipliers fall back to 1 once their time is out.
-  void Update() override;
-
-  engine::WeakRef<engine::GameObject> skillUiBox;  // parent of "item1", "item2" ...
-  engine::WeakRef<engine::GameObject> BoostBar;    // the boost gauge
-};
 
 class SkillModel {
  public:
@@ -56,8 +33,8 @@ class SkillModel {
   float& DelTime(SkillTag tag);
   float DelTime(SkillTag tag) const { return const_cast<SkillModel*>(this)->DelTime(tag); }
 
-  // A level starts: the per-level counts go back to 0.
-  void StartLevel() { lv_get_skill_count = lv_get_skill_box_count = 0; }
+  // A level starts: the per-level counts go back to 0 and the gauge follows its rule again.
+  void StartLevel();
 
   // Seconds left of each running skill; > 0 means running.
   float wd_del_time = 0, qlyj_del_time = 0, ltgm_del_time = 0, js_del_time = 0, syjb_del_time = 0,
@@ -91,6 +68,7 @@ class SkillController {
   // Puts `tag` into slot `index` at level 1, or raises it there when the slot holds it.
   void EquipmentSkill(SkillTag tag, int index);
   // The offer of a skill package: `count` different kinds (at most eight).
+  static constexpr int kPackageOffer = 3;  // the kinds a skill package offers
   std::vector<SkillTag> getSkillTagListByCount(int count);
   // Starts every equipped skill (the walk stops at the first empty slot). Only a walk over
   // every slot counts a UseSkill task.
