@@ -361,8 +361,14 @@ TEST(SkillStripTest, TheGaugeShowsFromLevelThreeOrOnceTheFirstSlotHoldsASkill) {
   // Taking a skill shows it on any level.
   GameData::Instantce().level = 1;
   w.Equip({T::Enemy, T::Enemy, T::Enemy}, {0, 0, 0});
-  w.view().Init();
   Skills().EquipmentSkill(T::JS, 1);
+  EXPECT_TRUE(bar.activeSelf());
+  // A level start looks again: on to level 3 with nothing taken, it shows.
+  GameData::Instantce().level = 2;
+  w.Equip({T::Enemy, T::Enemy, T::Enemy}, {0, 0, 0});
+  ASSERT_FALSE(bar.activeSelf());
+  GameData::Instantce().level = 3;
+  Model().StartLevel();
   EXPECT_TRUE(bar.activeSelf());
 }
 
