@@ -47,6 +47,13 @@ engine::GameObject& Build(engine::World& world, engine::GameObject& bar, int slo
     auto& icon = item.AddComponent<SkillIconItem>();
     engine::Image& img = w::MakeIcon(item, "icon", w::Place::Fill(), "");
     img.raycastTarget = false;
+    engine::Image& mask = w::MakeIcon(img.gameObject(), "time_mask", w::Place::Fill(), "");
+    mask.type = engine::Image::Type::Filled;
+    mask.fillMethod = engine::Image::FillMethod::Radial360;
+    mask.fillOrigin = 2;  // from the top, clockwise
+    mask.SetFillAmount(0);
+    mask.raycastTarget = false;
+    icon.time_mask = &mask;
     // The level on a dark disc over the icon's lower right corner.
     const float disc = side * 0.42f;
     engine::Image& bg = w::MakeIcon(item, "lv_bg", w::Place::At({1, 0}, {disc, disc}, {-disc * 0.2f, disc * 0.2f}),
@@ -88,14 +95,25 @@ void SkillIconItem::Init(SkillTag tag, int lv) {
 
 void SkillIconItem::Show(bool running) {
   is_active = running;
+  full_time_ = last_time_ = 0;
   if (engine::Image* img = icon.Get()) img->SetSprite(running ? icon_spr : icon_gary_spr);
+  if (engine::Image* mask = time_mask.Get()) {
+    if (mask->sprite() != icon_gary_spr) mask->SetSprite(icon_gary_spr);
+    mask->SetFillAmount(0);
+  }
   if (engine::Text* txt = lv_txt.Get()) txt->SetColor(engine::Color::RGB(running ? kRunningColour : kRestingColour));
 }
 
 void SkillIconItem::Update() {
   if (skillTag == SkillTag::Enemy) return;
-  const bool running = SkillModel::Instantce().DelTime(skillTag) > 0;
+  const float left = SkillModel::Instantce().DelTime(skillTag);
+  const bool running = left > 0;
   if (running != is_active) Show(running);
+  if (!running) return;
+  // A run that starts again while running (a skill taken mid-boost) begins a new sweep.
+  if (left > last_time_) full_time_ = left;
+  last_time_ = left;
+  if (engine::Image* mask = time_mask.Get()) mask->SetFillAmount(1 - left / full_time_);
 }
 
 // --- SkillView --------------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 //
 //   SkillView      "game/SkillView": the slot strip (skillUiBox) under the boost gauge
 //                  (BoostBar), the per-frame count-down of every running skill's time
-//   SkillIconItem  one slot icon: the kind's sprite, lit while it runs and greyed while it
-//                  rests, and its level for kinds with more than one level
+//   SkillIconItem  one slot icon: the kind's sprite, lit while it runs (the grey sweeping
+//                  back over it as the time runs out) and greyed while it rests, and its
+//                  level for kinds with more than one level
 //
 // The strip is built by Init under BoostBar when the scene gave none, so the gauge and the
 // slots show and hide as one group. Nothing in it takes presses: the joystick keeps the
@@ -36,6 +37,8 @@ class SkillIconItem : public engine::Component {
   engine::WeakRef<engine::Image> icon;
   engine::WeakRef<engine::Text> lv_txt;
   engine::WeakRef<engine::GameObject> lv_bg;  // the badge behind the level, shown with it
+  // The greyed sprite swept clockwise over the lit one as the running time runs out.
+  engine::WeakRef<engine::Image> time_mask;
   SkillTag skillTag = SkillTag::Enemy;
   std::string icon_spr, icon_gary_spr;  // the table's normal and greyed sprites
   bool is_active = false;               // shown as running
@@ -45,6 +48,8 @@ class SkillIconItem : public engine::Component {
 
  private:
   void Show(bool running);
+  float full_time_ = 0;  // the time left when the current run began (a restart raises it)
+  float last_time_ = 0;
 };
 
 class SkillView : public engine::Component {

@@ -123,6 +123,7 @@ TEST(SkillSlotsTest, ASkillThatRunsOutStopsAloneAndItsMultiplierFallsBackToOne) 
   EXPECT_EQ(w.item(0).icon->sprite(), Table().skillDatas.Find(T::TJSB)->icon_gary);
   EXPECT_EQ(w.item(0).lv_txt->color(), engine::Color::RGB(SkillIconItem::kRestingColour));
   EXPECT_FLOAT_EQ(Model().js_multiplier, 1.3f);
+  EXPECT_NEAR(w.item(1).time_mask->fillAmount, 2.1f / 6, 0.02f) << "the grey sweeps over a running icon";
 
   w.Seconds(4);  // 6.1 s in
   EXPECT_LE(Model().js_del_time, 0);
