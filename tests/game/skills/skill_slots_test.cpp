@@ -322,6 +322,11 @@ TEST(SkillStripTest, OneIconPerSlotWithItsKindItsLevelForMultiLevelKindsAndNothi
     }
   }
   EXPECT_EQ(w.item(0).icon->sprite(), Table().skillDatas.Find(T::SYJB)->icon);
+  // Nothing in the strip takes a press: a thumb there still steers.
+  std::vector<engine::Graphic*> graphics;
+  box.GetComponentsInChildren<engine::Graphic>(graphics, true);
+  ASSERT_FALSE(graphics.empty());
+  for (engine::Graphic* g : graphics) EXPECT_FALSE(g->raycastTarget) << g->gameObject().name();
   w.Seconds(0.1f);  // resting: greyed on the next frame
   EXPECT_EQ(w.item(0).icon->sprite(), Table().skillDatas.Find(T::SYJB)->icon_gary);
 
