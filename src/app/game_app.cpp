@@ -122,6 +122,7 @@ bool GameApp::Init(const Options& options, const std::string& argv0, std::string
   world_->AddSystem<engine::AudioSystem>(*world_, *mixer, device);
   files_ = std::make_unique<engine::PackagedFiles>(dataPath, world_->mainThread());
   session_ = std::make_unique<game::GameSession>(*world_, *store_, *files_);
+  session_->SetLayoutTool(options.layoutTool);
   if (!aside.empty()) game::ReportSaveWarning(aside);
   store_->SetOnWriteFailed([](const std::string& line) { game::ReportSaveFailure(line); });
   if (options.level) game::MapController::SetStartLevel(*options.level);

@@ -140,6 +140,7 @@ constexpr Flag kFlags[] = {
     {"--channel", true, kGame, SetChannel},
     {"--bot", false, kGame, SetSwitch<&Options::bot>},
     {"--dev", false, kGame, SetSwitch<&Options::dev>},
+    {"--layout-tool", false, kGame, SetSwitch<&Options::layoutTool>},
     {"--gles", false, kGame, SetSwitch<&Options::gles>},
     {"--window", true, kGame, SetWindow},
     {"--record", true, kGame, SetText<&Options::recordPath>},
@@ -153,7 +154,7 @@ constexpr Flag kFlags[] = {
 const char* UsageText() {
   return "usage: orerush [--screenshot FILE [--seconds S]] [--seed N] [--level N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev] [--gles]\n"
-         "               [--window WxH]\n"
+         "               [--window WxH] [--layout-tool]\n"
          "               [--record FILE | --replay FILE]\n"
          "       orerush --headless [--seconds S | --frames N] [--seed N] [--level N] [--save-dir DIR] [--data-path DIR]\n"
          "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"

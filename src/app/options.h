@@ -24,6 +24,7 @@ struct Options {
   std::string channel;             // --channel NAME (app-store channel; "" = settings, else NoAd)
   bool bot = false;                // --bot: the autoplayer steers the character
   bool dev = false;                // --dev: developer keys and panels answer
+  bool layoutTool = false;         // --layout-tool: the layout capture tool's S and L keys answer
   std::string recordPath;          // --record FILE: writes the run's input
   std::string replayPath;          // --replay FILE: feeds a recorded input instead of live input
   int windowWidth = 0, windowHeight = 0;  // --window WxH (0: the default size); window runs only

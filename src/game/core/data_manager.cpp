@@ -5,7 +5,9 @@
 //   the three Save operations, ParesLevelData
 #include "game/core/data_manager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +29,9 @@ constexpr const char* kTaskFlag = "Table_TaskData";
 constexpr const char* kTaskPass = "task_data_pass_count";
 constexpr const char* kSkinFlag = "Table_SkinData";
 constexpr const char* kSkinTime = "skin_time_data";
+// When "skin_time_data" was written, in whole Unix seconds (text): a trial counts on from
+// there in real time, also while the game is closed.
+constexpr const char* kSkinTimeSavedAt = "skin_time_saved_at";
 
 void Warn(const std::string& what) { engine::LogWarning("[DataManager] " + what); }
 
@@ -173,7 +178,9 @@ void DataManager::InitData() {
     if (!why.empty()) LocalStrongth::KeepUnreadable(kTaskPass, why);
   }
 
-  // 3. Skins. A trial running when the game was closed is lost: positive times read as 0.
+  // 3. Skins. A trial running when the game was closed resumes with what is left of it in
+  // real time since the times were stored, and has ended if that ran out. Times stored
+  // before the stamp existed resume as they stand.
   OrderedMap<std::string, SkinData>& skins = skinTable->skinDatas;
   if (!LocalStrongth::HasKey(kSkinFlag)) {
     LocalStrongth::SetItem(kSkinFlag, 1);
@@ -186,6 +193,16 @@ void DataManager::InitData() {
       Warn(what);
       if (why.empty()) why = what.substr(0, what.rfind(';'));
     };
+    double closed = 0;  // real seconds since the times were stored
+    if (LocalStrongth::HasKey(kSkinTimeSavedAt)) {
+      const std::string at = LocalStrongth::GetStringItem(kSkinTimeSavedAt);
+      int64_t saved = 0;
+      auto [end, ec] = std::from_chars(at.data(), at.data() + at.size(), saved);
+      if (ec == std::errc() && end == at.data() + at.size() && !at.empty())
+        closed = std::max(0.0, GameSession::Current().unixSeconds() - static_cast<double>(saved));
+      else
+        Warn("\"" + std::string(kSkinTimeSavedAt) + "\" (\"" + at + "\") is not whole seconds; trials resume as stored");
+    }
     if (!stored.is_object()) {
       skip("\"" + std::string(kSkinTime) + "\" is not a JSON object; skin ownership stays as authored");
     } else {
@@ -199,8 +216,9 @@ void DataManager::InitData() {
           skip("\"" + std::string(kSkinTime) + "\" gives skin \"" + it.key() + "\" a time that is not a number; skipped");
           continue;
         }
-        float time = it->get<float>();
-        skin->time = time <= 0 ? time : 0.f;
+        const float time = it->get<float>();
+        skin->time = time <= 0 ? time : static_cast<float>(std::max(0.0, time - closed));
+        if (time > 0 && skin->time == 0) trialsEndedWhileClosed.push_back(it.key());
       }
     }
     if (!why.empty()) LocalStrongth::KeepUnreadable(kSkinTime, why);
@@ -230,6 +248,16 @@ void DataManager::SaveSkinTimeList() {
   nlohmann::ordered_json times = nlohmann::ordered_json::object();
   for (const auto& [id, skin] : skinTable->skinDatas) times[id] = ForJson(skin.time);
   LocalStrongth::SetItem(kSkinTime, times.dump(2));
+  // Only a trial needs to know when: without one the key is left out, so a start that
+  // holds no trial stores nothing that depends on the clock.
+  bool onTrial = false;
+  for (const auto& [id, skin] : skinTable->skinDatas) onTrial = onTrial || skin.time > 0;
+  if (onTrial) {
+    const auto now = static_cast<int64_t>(std::floor(GameSession::Current().unixSeconds()));
+    LocalStrongth::SetItem(kSkinTimeSavedAt, std::to_string(now));
+  } else if (LocalStrongth::HasKey(kSkinTimeSavedAt)) {
+    LocalStrongth::DeleteKey(kSkinTimeSavedAt);
+  }
 }
 
 std::vector<BlockDataArr> DataManager::ParesLevelData(const std::string& json_str,

@@ -71,8 +71,13 @@ class DataManager : public engine::Component {
   void SaveSkillData();
   // "task_data_pass_count": every task's pass_count in table order, joined by ",".
   void SaveTaskDataPassCount();
-  // "skin_time_data": an indented JSON object, skin id -> time, in table order.
+  // "skin_time_data": an indented JSON object, skin id -> time, in table order. While a
+  // skin is on trial also "skin_time_saved_at", the calendar second of the write (removed
+  // when none is).
   void SaveSkinTimeList();
+  // Skins whose trial ran out while the game was closed (found by InitData): a slot still
+  // wearing one falls back to its default.
+  std::vector<std::string> trialsEndedWhileClosed;
 
   // Parses the level grid file's text into its levels. On a problem logs it (file, record
   // and field, or line and column for a syntax error) and returns what could be read (empty

@@ -57,6 +57,16 @@ class GameSession {
   // Developer keys and panels answer only while this is on (off unless asked for).
   bool developer() const { return developer_; }
   void SetDeveloper(bool on) { developer_ = on; }
+  // The layout capture tool's keys (S capture, L rebuild) answer only while this is on.
+  bool layoutTool() const { return layoutTool_; }
+  void SetLayoutTool(bool on) { layoutTool_ = on; }
+
+  // The calendar time in Unix seconds, for the rules that run on while the game is closed
+  // (a skin trial): the system clock read once when the session is made, plus the world's
+  // real seconds since then (World::realSeconds, so headless runs drive it by their frames).
+  double unixSeconds() const;
+  // Puts the calendar at `seconds` now (tests: a second start some time after the first).
+  void SetUnixSeconds(double seconds);
 
   // Analytics events sent this run, in order (the headless report lists them).
   std::vector<std::string>& analyticsLog() { return analytics_; }
@@ -72,6 +82,9 @@ class GameSession {
   std::vector<engine::Subscription> links_;
   GameSession* previous_ = nullptr;
   bool developer_ = false;
+  bool layoutTool_ = false;
+  double startUnix_ = 0;  // unixSeconds() at startReal_
+  double startReal_ = 0;  // world_.realSeconds() when startUnix_ was taken
 };
 
 }  // namespace game

@@ -14,12 +14,15 @@
 #include "engine/camera.h"
 #include "engine/particles.h"
 #include "engine/ui.h"
+#include "engine/packaged_files.h"
 #include "engine/world.h"
+#include "game/core/game_session.h"
 #include "game/map/drop_templates.h"
 #include "game/map/drops.h"
 #include "game/map/bridge_look.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
+#include "game/map/map_save_and_load.h"
 #include "game/map/map_templates.h"
 #include "game/map/map_view.h"
 #include "game/map/portal_look.h"
@@ -286,6 +289,14 @@ void BuildMapScene(engine::World& world, MapView& view) {
   view.hpPackage = std::string(kHpPackageTemplate);
   for (PackageType type : {PackageType::Skill, PackageType::Rarity, PackageType::Ordinary, PackageType::Experience})
     view.package_obj_list[type] = std::string(PackagePoolKey(type));
+
+  // The layout capture tool on an object of its own; its keys answer only with the tool on.
+  auto& tool = world.CreateObject("MapSaveAndLoad").AddComponent<MapSaveAndLoad>();
+  tool.door_obj = std::string(kLayoutDoorTemplate);
+  tool.smoke_obj = view.smoke_obj;
+  tool.wall_list_obj = view.wall_list_obj;
+  if (GameSession::HasCurrent())
+    tool.tableFile = GameSession::Current().files().dataPath() + "/assets/tables/LevelTable.json";
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@ inline constexpr std::string_view kMountainTemplate = "mountain";
 inline constexpr std::string_view kWallTemplate = "side_wall1";
 inline constexpr std::string_view kDoorTemplate = "door_door";
 inline constexpr std::string_view kDoorOpeningTemplate = "door_open";
+inline constexpr std::string_view kLayoutDoorTemplate = "door_obj";  // the layout tool's doors
 inline constexpr std::string_view kBarrelTemplate = "barrel";
 inline constexpr std::string_view kSpeedPickupTemplate = "speed_minipick";
 inline constexpr std::string_view kGiftTemplate = "grid_gift";

@@ -17,6 +17,7 @@
 #include "game/map/drops.h"
 #include "game/map/map_art.h"
 #include "game/map/map_bodies.h"
+#include "game/map/map_save_and_load.h"
 #include "game/map/smoke.h"
 #include "game/map/wall.h"
 #include "game/mining/terrain.h"
@@ -182,6 +183,12 @@ void BuildDoor(GameObject& root) {
   trigger.AddComponent<DoorTrigger>().doorView = &door;
 }
 
+// A door of the layout capture tool: the gate's look and what the capture reads from it.
+void BuildLayoutDoor(GameObject& root) {
+  BuildGate(root);
+  root.AddComponent<DoorExpend>();
+}
+
 void BuildDoorOpening(GameObject& root) {
   BuildGate(root);
   auto& opening = root.AddComponent<DoorOpening>();
@@ -260,6 +267,7 @@ void RegisterMapTemplates(engine::World& world) {
   world.RegisterTemplate(std::string(kWallTemplate), BuildWallPiece);
   world.RegisterTemplate(std::string(kDoorTemplate), BuildDoor);
   world.RegisterTemplate(std::string(kDoorOpeningTemplate), BuildDoorOpening);
+  world.RegisterTemplate(std::string(kLayoutDoorTemplate), BuildLayoutDoor);
   world.RegisterTemplate(std::string(kBarrelTemplate), BuildBarrel);
   world.RegisterTemplate(std::string(kSpeedPickupTemplate), BuildSpeedPick);
   world.RegisterTemplate(std::string(kGiftTemplate), BuildGift);

@@ -18,6 +18,8 @@
 //                     "fly_target")
 //   "door_open"       the same gate with hinged leaves, the look of a door opening
 //                     (DoorOpening)
+//   "door_obj"        the same gate as a door of the layout capture tool (DoorExpend only:
+//                     no cost panel, no body)
 //   "barrel"          an explosive barrel (grid code 12); its explosion is the barrels' own work
 //   "speed_minipick"  a golden pick floating over a glow (grid code 11); its pickup
 //                     behaviour is the boosts' own work

@@ -1,5 +1,7 @@
 #include "game/progression/skin_controller.h"
 
+#include <algorithm>
+
 #include "engine/random.h"
 #include "engine/world.h"
 #include "game/core/data_manager.h"
@@ -107,7 +109,15 @@ const SkinData* SkinController::getUnGetSkin() const {
 }
 
 void SkinView::Init() {
-  SkinController::Instantce().PlayerSkinChange(SkinType::Player, GameData::Instantce().player_skin_id);
+  SkinController& skins = SkinController::Instantce();
+  skins.PlayerSkinChange(SkinType::Player, GameData::Instantce().player_skin_id);
+  // A weapon or pick trial that ran out while the game was closed gives its slot back.
+  if (const DataManager* tables = DataManager::Instance.Get())
+    for (SkinType type : {SkinType::Weapon, SkinType::MiningPick}) {
+      const std::vector<std::string>& ended = tables->trialsEndedWhileClosed;
+      if (std::find(ended.begin(), ended.end(), *WornSkinOf(type)) != ended.end())
+        skins.PlayerSkinChange(type, DefaultSkinOf(type));
+    }
   skin_key_list.clear();
   if (const SkinTable* t = Table())
     for (const auto& [id, skin] : t->skinDatas) skin_key_list.push_back(id);

@@ -48,8 +48,11 @@ struct SkinWorld : ServicesFixture {
     const engine::GameObject* fade = world->Find("game/MapView/BlackMaskCanvas/blackMask");
     for (int i = 0; i < kMaxStartFrames && fade && fade->activeSelf(); ++i) Frames(1);
   }
-  void RestartGame() {
+  // `closedFor` real seconds after this run's calendar time, as the next start sees it.
+  void RestartGame(double closedFor = 0) {
+    const double closedAt = session->unixSeconds();
     Restart();
+    session->SetUnixSeconds(closedAt + closedFor);
     DesktopServicesSetup setup;
     setup.channel = ChannelType::XiaoMi;
     setup.host = testing::FastAds();
@@ -178,6 +181,43 @@ TEST(SkinTest, ATrialRunsOutInRealTimeEvenWhileAWindowPauses) {
   }
 }
 
+TEST(SkinTest, ATrialWornWhenTheGameClosesResumesOrHasEndedAtTheNextStart) {
+  struct Case {
+    const char* skin;
+    SkinType type;
+    double closedFor;  // seconds between closing and the next start
+    bool resumes;
+  };
+  const Case cases[] = {
+      {"1009", SkinType::Player, 10, true},
+      {"1009", SkinType::Player, 60, false},
+      {"2003", SkinType::Weapon, 10, true},
+      {"2003", SkinType::Weapon, 60, false},
+  };
+  constexpr float kPlayed = 5;  // seconds of the trial used before closing
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.skin) + " closed for " + std::to_string(c.closedFor) + " s");
+    SkinWorld g;
+    // Taken as the award window takes it: the time set, the skin worn, the times stored.
+    g.Skin(c.skin).time = kTrial;
+    g.skins().PlayerSkinChange(c.type, c.skin);
+    DataManager::Instance->SaveSkinTimeList();
+    const double takenAt = g.session->unixSeconds();
+    g.Seconds(kPlayed);
+    g.RestartGame(c.closedFor);
+    // Real time since it was taken: the play, the closed time and the next start's frames
+    // (the times are stamped in whole seconds, so up to one more).
+    const double left = kTrial - (g.session->unixSeconds() - takenAt);
+    if (c.resumes) {
+      EXPECT_NEAR(g.Skin(c.skin).time, left, 1.1);
+      EXPECT_EQ(*WornSkinOf(c.type), c.skin);
+    } else {
+      EXPECT_EQ(g.Skin(c.skin).time, kNotHeld);
+      EXPECT_EQ(*WornSkinOf(c.type), DefaultSkinOf(c.type));
+    }
+  }
+}
+
 TEST(SkinTest, AnEnemyTrialIsOnlyASkinThePlayerLacks) {
   SkinWorld g;
   std::vector<std::string> body;
@@ -250,7 +290,7 @@ TEST(SkinTest, TheAwardWindowGivesGiftsAndTrials) {
   };
   const Case cases[] = {
       {"gift", kNotHeld, 0, true, kOwned, "1007"},
-      {"trial", kNotHeld, kTrial, false, kTrial, "1000"},
+      {"trial", kNotHeld, kTrial, false, kTrial, "1007"},  // resumed after the restart
       {"trial of an owned skin", kOwned, kTrial, false, kOwned, "1007"},  // stays owned
   };
   for (const Case& c : cases) {
@@ -268,12 +308,17 @@ TEST(SkinTest, TheAwardWindowGivesGiftsAndTrials) {
     EXPECT_EQ(GameData::Instantce().player_skin_id, "1007") << c.name;
     EXPECT_FALSE(g.Open(PopupTag::WinShowSkinPop)) << c.name;
     EXPECT_EQ(GameData::Instantce().gmaeState, GmaeState::Start) << c.name;
-    // Persisted: a restart wears the stored body skin while the player holds it.
+    // Persisted: a restart wears the stored body skin while the player holds it, a trial
+    // with what is left of it.
     g.RestartGame();
-    const bool kept = c.timeAfter == kOwned;
-    EXPECT_EQ(g.Skin("1007").time, kept ? kOwned : kNotHeld) << c.name;
+    if (c.timeAfter == kOwned) {
+      EXPECT_EQ(g.Skin("1007").time, kOwned) << c.name;
+    } else {
+      EXPECT_GT(g.Skin("1007").time, 0) << c.name;
+      EXPECT_LT(g.Skin("1007").time, kTrial) << c.name;
+    }
     EXPECT_EQ(GameData::Instantce().player_skin_id, c.wornAfterRestart) << c.name;
-    EXPECT_EQ(g.AccessoryShown("1007"), kept) << c.name;
+    EXPECT_EQ(g.AccessoryShown("1007"), std::string(c.wornAfterRestart) == "1007") << c.name;
   }
 }
 

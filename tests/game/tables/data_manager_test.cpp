@@ -126,8 +126,8 @@ TEST(DataManagerTest, RestoresStoredStateAndSkipsWhatDoesNotFit) {
        {{"Equipment_skill_list", "QLYJ,JS"}, {"Equipment_skill_lv", "2,3"}, {"task_data_pass_count", "1,2,3"},
         {"skin_time_data", R"({"1001": -1, "2001": -1})"}},
        {S::QLYJ, S::JS}, {2, 3}, {1, 2, 3}, -1, -1, 0},
-      {"a running trial reads back as not owned",
-       {{"skin_time_data", R"({"1001": 120, "2001": 0})"}}, {S::Enemy, S::JS}, {0, 1}, {9, 9, 9}, 0, 0, 0},
+      {"a trial stored without the time it was stored resumes as it stands",
+       {{"skin_time_data", R"({"1001": 120, "2001": 0})"}}, {S::Enemy, S::JS}, {0, 1}, {9, 9, 9}, 120, 0, 0},
       {"short lists restore the leading entries only",
        {{"Equipment_skill_list", "QLYJ"}, {"Equipment_skill_lv", "2"}, {"task_data_pass_count", "4"}},
        {S::QLYJ, S::JS}, {2, 1}, {4, 9, 9}, 30, 0, 0},
@@ -166,6 +166,55 @@ TEST(DataManagerTest, RestoresStoredStateAndSkipsWhatDoesNotFit) {
     EXPECT_EQ(warnings, c.warnings);
     for (const auto& line : log.lines()) EXPECT_EQ(line.text.rfind("[DataManager] ", 0), 0u) << line.text;
   }
+}
+
+TEST(DataManagerTest, ATrialRunsOnInRealTimeWhileTheGameIsClosed) {
+  constexpr double kStoredAt = 1'800'000'000;  // Unix seconds when the times were stored
+  struct Case {
+    const char* name;
+    const char* stored;     // the skin's stored time
+    double closedFor;       // seconds from storing to the next start
+    float time;             // its time after the start
+  };
+  const Case cases[] = {
+      {"a trial part-way resumes with what is left", "120", 50, 70},
+      {"a trial that ran out while closed has ended", "30", 100, 0},
+      {"a trial that ran out just as the game starts has ended", "30", 30, 0},
+      {"owned for good stays owned", "-1", 1e6, -1},
+      {"not owned stays not owned", "0", 50, 0},
+      {"a clock set back takes nothing off", "120", -500, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableWorld w;
+    w.store->SetInt("Table_SkinData", 1);
+    w.store->SetString("skin_time_data", std::string(R"({"1001": )") + c.stored + "}");
+    w.store->SetString("skin_time_saved_at", "1800000000");
+    w.session->SetUnixSeconds(kStoredAt + c.closedFor);
+    w.dm->InitData();
+    EXPECT_FLOAT_EQ(w.SkinTime("1001"), c.time);
+  }
+  // Storing the times stamps them with the calendar's whole second while a skin is on
+  // trial, and drops the stamp once none is.
+  TableWorld w;
+  w.session->SetUnixSeconds(kStoredAt + 0.75);
+  w.dm->InitData();
+  EXPECT_FALSE(w.store->HasKey("skin_time_saved_at"));
+  w.t().skinTable.skinDatas.Find("1001")->time = 30;
+  w.dm->SaveSkinTimeList();
+  EXPECT_EQ(w.store->GetString("skin_time_saved_at"), "1800000000");
+  w.t().skinTable.skinDatas.Find("1001")->time = 0;
+  w.dm->SaveSkinTimeList();
+  EXPECT_FALSE(w.store->HasKey("skin_time_saved_at"));
+  // A stamp that is not whole seconds is named and the trials resume as stored.
+  w.store->SetString("skin_time_data", R"({"1001": 30})");
+  w.store->SetString("skin_time_saved_at", "soon");
+  engine::LogCapture log;
+  w.Restart();
+  w.dm->InitData();
+  EXPECT_EQ(w.SkinTime("1001"), 30);
+  EXPECT_TRUE(log.Contains("\"skin_time_saved_at\" (\"soon\") is not whole seconds", engine::LogLevel::Warning));
+  EXPECT_FALSE(w.store->HasKey("skin_time_data.unreadable"));
 }
 
 TEST(DataManagerTest, SecondStartRestoresWhatTheFirstStored) {
