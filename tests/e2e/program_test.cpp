@@ -76,7 +76,8 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
                           "mining_progress", "levels_cleared", "weapon_lv", "mining_pick_lv", "helper_lv",
                           "analytics", "frames", "sim_seconds",
-                          "wall_seconds", "error", "warnings", "popups", "task_index", "tasks_claimed"})
+                          "wall_seconds", "error", "warnings", "popups", "task_index", "tasks_claimed", "skills",
+                          "boosts_fired", "buffs_granted"})
     EXPECT_TRUE(rep.contains(key)) << key;
   EXPECT_EQ(rep["level"], 1);
   EXPECT_EQ(rep["frames"], 180);
@@ -86,6 +87,8 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   ASSERT_TRUE(rep["analytics"].is_array());
   EXPECT_NE(std::find(rep["analytics"].begin(), rep["analytics"].end(), "loading_level_1"), rep["analytics"].end());
   EXPECT_EQ(rep["wallet"].size(), 16u);
+  EXPECT_EQ(rep["skills"], nlohmann::json::parse(R"([["Enemy", 0], ["Enemy", 0], ["Enemy", 0]])"))
+      << "every slot, empty ones included";
 }
 
 TEST_F(ProgramTest, TheBotClaimsATaskAndASecondRunResumesFromTheStoredTask) {

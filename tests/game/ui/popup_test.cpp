@@ -84,6 +84,7 @@ TEST(PopupFrameworkTest, ShowingATagTwiceOpensItOnceAndPauses) {
   EXPECT_TRUE(g.popups().GetWinPopActiveByTag(PopupTag::WinResult));
 
   // A tag without a window: none, and nothing changes.
+  g.popups().popupView()->win_pop_list.Remove(PopupTag::WinSkillPop);
   EXPECT_EQ(g.popups().ShowWinPopByPopTag(PopupTag::WinSkillPop, count), nullptr);
   EXPECT_FALSE(g.popups().GetWinPopActiveByTag(PopupTag::WinSkillPop));
   EXPECT_EQ(g.open(), std::vector<PopupTag>{PopupTag::WinResult});
