@@ -35,6 +35,8 @@ using engine::Vec3;
 
 constexpr const char* kChooseTitle = "选择技能";
 constexpr const char* kReplaceTitle = "替换技能";
+constexpr const char* kSkillChooseHint = "连续挖矿装满能量时，技能自动释放";
+constexpr const char* kSkillReplaceHint = "选择要替换的技能槽";
 constexpr const char* kTakeLabel = "获取";
 constexpr const char* kReplaceLabel = "替换";
 constexpr const char* kLevelUpLabel = "升级";
@@ -44,9 +46,9 @@ constexpr float kSkillTipHeight = 300;
 
 // The cards stand at these local x in the card box, whose scale fits three on the panel.
 constexpr float kCardX[] = {-400, 0, 400};
-constexpr engine::Vec2 kCardSize{360, 560};
+constexpr engine::Vec2 kCardSize{360, 620};
 constexpr float kCardBoxScale = 0.56f;
-constexpr engine::Vec2 kSkillPanelSize{720, 860};
+constexpr engine::Vec2 kSkillPanelSize{720, 760};
 constexpr float kCardBoxY = 0.55f;  // the cards' centre, fraction of the panel's height
 
 constexpr float kChosenScale = 1.3f;
@@ -181,6 +183,7 @@ void WinSkillPop::onShow(PopupTag popupTag, PopupAction callBack, PopupAction cl
   ShowNode(cancelBtn, true);
   ShowNode(replaceBox, false);
   SetLabel(title, kChooseTitle);
+  SetLabel(hint_txt, kSkillChooseHint);
   // The slot picker shows what each slot holds now.
   if (engine::GameObject* box = EquipmentBox.Get()) {
     const std::vector<SkillTag>& slots = SkillModel::Instantce().Equipment_skill_list();
@@ -211,6 +214,7 @@ void WinSkillPop::InitView(std::vector<SkillTag> _skillTags) {
     // The first skill a player meets is the reach one, in the middle, under the hint.
     if (_skillTags.size() > 1) _skillTags[1] = SkillTag::LTGM;
     is_click = false;
+    SetLabel(hint_txt, "");  // the hint's own line takes its place
     engine::WeakRef<WinSkillPop> self(this);
     world().tweens()
         .Sequence()
@@ -279,6 +283,7 @@ void WinSkillPop::ChoseCall(int index) {
   ShowNode(cancelBtn, false);
   ShowNode(replaceBox, true);
   SetLabel(title, kReplaceTitle);
+  SetLabel(hint_txt, kSkillReplaceHint);
 }
 
 void WinSkillPop::ReplaceItemClick(int index) { OverCall(chooseIndex, chooseTag, index); }
@@ -289,6 +294,7 @@ void WinSkillPop::BackClick() {
   ShowNode(cancelBtn, true);
   ShowNode(replaceBox, false);
   SetLabel(title, kChooseTitle);
+  SetLabel(hint_txt, kSkillChooseHint);
 }
 
 bool WinSkillPop::getIsItemClick() const {
@@ -370,9 +376,9 @@ bool OfferSkillPackage(const std::vector<SkillTag>& offer) {
 namespace skill_pop {
 
 engine::GameObject& Badge(engine::GameObject& card, std::string name, std::string_view text, w::Tone tone) {
-  engine::Image& b = w::MakePanel(card, std::move(name), w::Place::At({1, 1}, {130, 60}, {-52, -34}), tone);
+  engine::Image& b = w::MakePanel(card, std::move(name), w::Place::At({1, 1}, {170, 72}, {-62, -30}), tone);
   b.raycastTarget = false;
-  w::MakeLabel(b.gameObject(), "Label", w::Place::Fill(2), text, w::TextStyle::Light(w::font::kSmall));
+  w::MakeLabel(b.gameObject(), "Label", w::Place::Fill(2), text, w::TextStyle::Light(w::font::kBody + 2));
   return b.gameObject();
 }
 
@@ -386,22 +392,24 @@ SkillCardItem& BuildCard(engine::GameObject& box, int i) {
   rim.raycastTarget = false;
   card.mask_up = rim.gameObject();
   w::MakePanel(obj, "Face", w::Place::Fill(), w::Tone::Blue).raycastTarget = false;
-  w::MakePanel(obj, "Plate", w::Place::Band({0, 0.5f}, {1, 1}, 16), w::Tone::Dark).raycastTarget = false;
-  w::MakeIcon(obj, "Glow", w::Place::At({0.5f, 0.76f}, {300, 300}), art::kSkillCardGlow).raycastTarget = false;
-  engine::Image& icon = w::MakeIcon(obj, "icon", w::Place::At({0.5f, 0.76f}, {180, 180}), "");
+  w::MakePanel(obj, "Plate", w::Place::Band({0, 0.53f}, {1, 1}, 16), w::Tone::Dark).raycastTarget = false;
+  w::MakeIcon(obj, "Glow", w::Place::At({0.5f, 0.77f}, {320, 320}), art::kSkillCardGlow).raycastTarget = false;
+  engine::Image& icon = w::MakeIcon(obj, "icon", w::Place::At({0.5f, 0.77f}, {200, 200}), "");
   icon.raycastTarget = false;
   card.icon = icon;
-  card.des_txt = w::MakeLabel(obj, "des_txt", w::Place::Band({0, 0.52f}, {1, 0.6f}, 8), "",
-                              w::TextStyle::Light(w::font::kHeading));
-  card.lv_txt = w::MakeLabel(obj, "lv_txt", w::Place::Band({0, 0.43f}, {1, 0.5f}, 8), "",
-                             w::TextStyle::Gold(w::font::kBody));
-  card.info_txt = w::MakeLabel(obj, "info_txt", w::Place::Band({0, 0.2f}, {1, 0.43f}, 26), "",
-                               w::TextStyle::Light(w::font::kSmall).Bold(false));
+  // The card box shrinks the cards to fit three: their words are set large to read well.
+  card.des_txt = w::MakeLabel(obj, "des_txt", w::Place::Band({0, 0.43f}, {1, 0.53f}, 6), "",
+                              w::TextStyle::Light(w::font::kTitle + 6));
+  card.lv_txt = w::MakeLabel(obj, "lv_txt", w::Place::Band({0, 0.36f}, {1, 0.43f}, 6), "",
+                             w::TextStyle::Gold(w::font::kHeading));
+  card.info_txt = w::MakeLabel(obj, "info_txt", w::Place::Band({0, 0.18f}, {1, 0.36f}, 16), "",
+                               w::TextStyle::Light(w::font::kBody));
   card.new_icon = Badge(obj, "new_icon", "新技能", w::Tone::Red);
   card.up_icon = Badge(obj, "up_icon", "升级", w::Tone::Green);
-  engine::Button& btn = w::MakeButton(obj, "btn", w::Place::At({0.5f, 0}, {280, 92}, {0, 62}), kTakeLabel, w::Tone::Yellow);
+  engine::Button& btn = w::MakeButton(obj, "btn", w::Place::At({0.5f, 0}, {290, 92}, {0, 58}), kTakeLabel, w::Tone::Yellow);
   card.button = btn.gameObject();
   card.btn_txt = btn.gameObject().Find("Label")->GetComponent<engine::Text>();
+  card.btn_txt->SetFontSize(w::font::kHeading + 4);
   engine::WeakRef<SkillCardItem> self(&card);
   card.buttons.push_back(btn.onClick.Subscribe([self] {
     if (SkillCardItem* c = self.Get()) c->OnBtnClick();
@@ -430,20 +438,19 @@ engine::GameObject& BuildWinSkillPop(engine::GameObject& layer) {
   win.panel = f.panel;
   if (engine::Transform* t = f.panel.transform().Find("Title/Label")) win.title = t->gameObject().GetComponent<engine::Text>();
   engine::GameObject& s = f.panel;
-  w::MakeLabel(s, "Hint", w::Place::Band({0.05f, 0.86f}, {0.95f, 0.93f}), "连续挖矿装满能量时，技能自动释放",
-               w::TextStyle::Dark(w::font::kSmall));
+  win.hint_txt = w::MakeLabel(s, "Hint", w::Place::Band({0.05f, 0.86f}, {0.95f, 0.93f}), kSkillChooseHint,
+                              w::TextStyle::Dark(w::font::kBody));
 
   engine::Button& cancel = w::MakeButton(s, "cancelBtn", w::Place::At({0.5f, 0}, {360, 92}, {0, 70}), "放弃  矿石x50",
                                          w::Tone::Grey);
   win.cancelBtn = cancel.gameObject();
   bind(cancel, [](WinSkillPop& p) { p.CancelClick(); });
 
-  // The slot picker: a row of the slots under the cards, and the way back.
-  engine::GameObject& replace = w::MakeNode(s, "replaceBox", w::Place::Band({0, 0}, {1, 0.2f})).gameObject();
+  // The slot picker takes the give-up's place under the cards: a row of the slots and the
+  // way back.
+  engine::GameObject& replace = w::MakeNode(s, "replaceBox", w::Place::Band({0, 0}, {1, 0.27f})).gameObject();
   win.replaceBox = replace;
-  w::MakeLabel(replace, "Ask", w::Place::Band({0.05f, 0.72f}, {0.95f, 1.0f}), "选择要替换的技能槽",
-               w::TextStyle::Dark(w::font::kBody).Bold());
-  engine::GameObject& slots = w::MakeNode(replace, "EquipmentBox", w::Place::At({0.42f, 0.38f}, {420, 110})).gameObject();
+  engine::GameObject& slots = w::MakeNode(replace, "EquipmentBox", w::Place::At({0.4f, 0.45f}, {420, 110})).gameObject();
   win.EquipmentBox = slots;
   // As many buttons as the table has slots (three as shipped; the tables may load later
   // than the windows are built, and showing the picker hides the buttons beyond the slots).
@@ -458,7 +465,7 @@ engine::GameObject& BuildWinSkillPop(engine::GameObject& layer) {
     const int index = static_cast<int>(i);
     bind(slot, [index](WinSkillPop& p) { p.ReplaceItemClick(index); });
   }
-  engine::Button& back = w::MakeButton(replace, "BackBtn", w::Place::At({0.86f, 0.38f}, {150, 92}), "返回", w::Tone::Red);
+  engine::Button& back = w::MakeButton(replace, "BackBtn", w::Place::At({0.84f, 0.45f}, {150, 92}), "返回", w::Tone::Red);
   bind(back, [](WinSkillPop& p) { p.BackClick(); });
   replace.SetActive(false);
 

@@ -95,6 +95,7 @@ class WinSkillPop : public BasePop {
   engine::WeakRef<engine::GameObject> replaceBox;
   engine::WeakRef<engine::GameObject> EquipmentBox;  // one slot button per slot
   engine::WeakRef<engine::Text> title;
+  engine::WeakRef<engine::Text> hint_txt;  // the line under the title: what to do now
   engine::WeakRef<engine::GameObject> guideBox;
   engine::WeakRef<engine::GameObject> guide_mask;
   engine::WeakRef<engine::GameObject> guide_finger;
