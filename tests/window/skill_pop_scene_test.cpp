@@ -139,6 +139,20 @@ TEST_F(SkillPopShots, ThreeCardsThenTheSlotPickerWithTheChosenCardRaised) {
   EXPECT_GE(slot.x, 0);
   EXPECT_LE(slot.x + slot.width, width);
   EXPECT_GT(slot.y, other.y + other.height) << "the slot picker sits under the cards";
+
+  // Taken: the card grows in the middle, alone over the level.
+  const engine::Rect panel = pop.panel->GetComponent<engine::RectTransform>()->ScreenRect();
+  const engine::Vec2 panelCorner{panel.x + 30, panel.y + panel.height - 30};
+  const Vec3 cream = Vec3((widgets::palette::kCream >> 16) & 0xff, (widgets::palette::kCream >> 8) & 0xff,
+                          widgets::palette::kCream & 0xff);
+  EXPECT_LT(glm::length(At(panelCorner) - cream), 40.f) << "the panel before";
+  pop.ReplaceItemClick(1);
+  Seconds(0.3f);
+  Draw("skill_pop_flight");
+  const engine::Rect flying = pop.cards[0]->GetComponent<engine::RectTransform>()->ScreenRect();
+  EXPECT_GT(flying.width, chosen.width * 1.3f);
+  EXPECT_NEAR(flying.x + flying.width * 0.5f, width * 0.5f, width * 0.05f) << "in the middle";
+  EXPECT_GT(glm::length(At(panelCorner) - cream), 60.f) << "the panel is gone";
 }
 
 TEST_F(SkillPopShots, FirstOfferVeilsAllButTheMiddleCard) {
