@@ -76,7 +76,8 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
                           "mining_progress", "levels_cleared", "weapon_lv", "mining_pick_lv", "helper_lv",
                           "analytics", "frames", "sim_seconds",
-                          "wall_seconds", "error", "warnings", "popups", "task_index", "tasks_claimed"})
+                          "wall_seconds", "error", "warnings", "popups", "task_index", "tasks_claimed", "skills",
+                          "boosts_fired", "buffs_granted"})
     EXPECT_TRUE(rep.contains(key)) << key;
   EXPECT_EQ(rep["level"], 1);
   EXPECT_EQ(rep["frames"], 180);
@@ -86,6 +87,8 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   ASSERT_TRUE(rep["analytics"].is_array());
   EXPECT_NE(std::find(rep["analytics"].begin(), rep["analytics"].end(), "loading_level_1"), rep["analytics"].end());
   EXPECT_EQ(rep["wallet"].size(), 16u);
+  EXPECT_EQ(rep["skills"], nlohmann::json::parse(R"([["Enemy", 0], ["Enemy", 0], ["Enemy", 0]])"))
+      << "every slot, empty ones included";
 }
 
 TEST_F(ProgramTest, TheBotClaimsATaskAndASecondRunResumesFromTheStoredTask) {
@@ -487,14 +490,14 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
 
 // The whole loop of a level through input alone, from a fresh save: level 2 is dug, its
 // doors and stations paid, its enemies fought, its portal opened and entered, and the result
-// screen's next-level button takes the bot to level 3.
+// screen's next-level button takes the bot to level 3 (and on, with the time it has left).
 TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
   RunResult r = RunProgram("--headless --bot --level 2 --seconds 1800 " + Save() + " --report '" +
                            (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
-  EXPECT_EQ(rep["level"], 3);
-  EXPECT_EQ(rep["levels_cleared"], 1);
+  EXPECT_GE(rep["level"].get<int>(), 3);
+  EXPECT_EQ(rep["levels_cleared"].get<int>(), rep["level"].get<int>() - 2);
   EXPECT_TRUE(rep["portal_open"].is_boolean());
   EXPECT_GT(rep["enemies_killed"].get<int>(), 0);
   const auto& popups = rep["popups"];
@@ -504,7 +507,41 @@ TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
     EXPECT_NE(std::find(events.begin(), events.end(), id), events.end()) << id;
   RunResult dump = RunProgram("store dump " + Save());
   ASSERT_EQ(dump.code, 0);
-  EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], 3);
+  EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], rep["level"]);
+}
+
+TEST_F(ProgramTest, AutoplayerTakesASkillFiresTheBoostAndGetsABuffOnTheThirdLevel) {
+  RunResult r = RunProgram("--headless --bot --level 3 --seconds 1800 " + Save() + " --report '" +
+                           (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  const nlohmann::json& skills = rep["skills"];
+  ASSERT_TRUE(skills.is_array());
+  ASSERT_FALSE(skills.empty());
+  std::vector<std::string> kinds, levels;
+  bool equipped = false;
+  for (const auto& slot : skills) {
+    kinds.push_back(slot[0].get<std::string>());
+    levels.push_back(std::to_string(slot[1].get<int>()));
+    equipped = equipped || (slot[0] != "Enemy" && slot[1].get<int>() >= 1);
+  }
+  EXPECT_TRUE(equipped) << skills.dump();
+  EXPECT_GE(rep["boosts_fired"].get<int>(), 1);
+  EXPECT_GE(rep["buffs_granted"].get<int>(), 1);
+  const auto& popups = rep["popups"];
+  EXPECT_NE(std::find(popups.begin(), popups.end(), "WinSkillPop"), popups.end());
+
+  // The store holds the slots the report shows.
+  RunResult dump = RunProgram("store dump " + Save());
+  ASSERT_EQ(dump.code, 0);
+  const nlohmann::json stored = nlohmann::json::parse(dump.out);
+  auto joined = [](const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : ",") + p;
+    return out;
+  };
+  EXPECT_EQ(stored["Equipment_skill_list"], joined(kinds));
+  EXPECT_EQ(stored["Equipment_skill_lv"], joined(levels));
 }
 
 // Everything but the time the machine took.

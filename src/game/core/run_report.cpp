@@ -10,6 +10,7 @@
 #include "game/progression/task_controller.h"
 #include "game/progression/skin_controller.h"
 #include "game/mining/mining_model.h"
+#include "game/skills/skill_controller.h"
 #include "game/services/toast.h"
 #include "game/ui/popup_controller.h"
 #include "engine/world.h"
@@ -90,6 +91,9 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["buffs_granted"] = live && GameSession::Current().HasSingleton<MiningModel>()
                            ? MiningModel::Instantce().buffs_granted
                            : 0;
+  r["boosts_fired"] = live && GameSession::Current().HasSingleton<MiningModel>()
+                          ? MiningModel::Instantce().boosts_fired
+                          : 0;
   r["doors_opened"] = data ? Json(data->lock_door) : Json::array();
   r["weapon_lv"] = data ? data->weapon_lv : 0;
   r["mining_pick_lv"] = data ? data->mining_pick_lv : 0;
@@ -113,6 +117,15 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   if (live && GameSession::Current().HasSingleton<PopupController>())
     for (PopupTag tag : PopupController::Instantce().shown) popups.push_back(EnumName(tag));
   r["popups"] = popups;
+  // The slots in order as [kind, level], empty ones as ["Enemy", 0].
+  Json skills = Json::array();
+  if (live && GameSession::Current().HasSingleton<SkillModel>()) {
+    SkillModel& model = SkillModel::Instantce();
+    const std::vector<SkillTag>& tags = model.Equipment_skill_list();
+    const std::vector<int>& lvs = model.Equipment_skill_lv();
+    for (size_t i = 0; i < tags.size(); ++i) skills.push_back(Json::array({EnumName(tags[i]), i < lvs.size() ? lvs[i] : 0}));
+  }
+  r["skills"] = skills;
   const bool tasked = live && GameSession::Current().HasSingleton<TaskModel>();
   r["task_index"] = tasked ? TaskModel::Instantce().task_index : 0;
   r["tasks_claimed"] = live && GameSession::Current().HasSingleton<TaskController>()

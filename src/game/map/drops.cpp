@@ -25,6 +25,7 @@
 #include "game/services/quix_sdk_manager.h"
 #include "game/skills/skill_controller.h"
 #include "game/ui/popups/win_show_skin_pop.h"
+#include "game/ui/popups/win_skill_pop.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/win_pickaxe_screen.h"
 
@@ -121,8 +122,7 @@ void SpecialOre::OnTriggerEnter(engine::Collider& other) {
 
 void SkillPackage::OnTriggerEnter(engine::Collider& other) {
   if (!TakenBy(*this, other)) return;
-  // The skill choice's window fills itself from the offer once it exists (its InitView).
-  PopupController::Instantce().ShowWinPopByPopTag(PopupTag::WinSkillPop);
+  OfferSkillPackage(skillTags);
   BackToPool(*this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/world.h"
 #include "game/core/game_data.h"
+#include "game/mining/mining_model.h"
 #include "game/player/character_links.h"
 #include "game/skills/skill_controller.h"
 
@@ -35,6 +36,7 @@ void MiningBoost::AtOnceActive() {
 void MiningBoost::Activate() {
   state = BoostState::Active;
   boostTimer = static_cast<float>(boostTime);
+  ++MiningModel::Instantce().boosts_fired;
   OnBoostChanged.Raise(true, boostPowers);
   SkillController::Instantce().ResetEquipSillTime();
 }

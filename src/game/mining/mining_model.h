@@ -10,6 +10,7 @@ struct MiningModel {
   bool DoubleOres = false;   // the double-ore buff runs: every released pickup brings an extra one
   bool AutoCollect = false;  // the magnet buff runs: ground pickups collect themselves after their delay
   int buffs_granted = 0;     // timed buffs granted on the miner in this session (the run report)
+  int boosts_fired = 0;      // times the boost gauge switched the skills on in this session (the run report)
 
   static MiningModel& Instantce() { return GameSession::Current().Singleton<MiningModel>(); }
 };

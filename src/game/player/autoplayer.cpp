@@ -191,7 +191,8 @@ void Autoplayer::Hold(engine::World& world, engine::Vec2 dir) {
 }
 
 void Autoplayer::Tick(engine::World& world, float dt) {
-  if (buttons_.Tick(world, dt)) return Hold(world, engine::Vec2(0));
+  const bool choosingSkill = skills_.Tick(world, dt);
+  if (buttons_.Tick(world, dt) || choosingSkill) return Hold(world, engine::Vec2(0));
   tasks_.Tick(world, dt);
   engine::GameObject* player = player_.Get();
   if (!player || !player->activeInHierarchy()) {

@@ -22,6 +22,7 @@
 #include "engine/object.h"
 #include "engine/pathfinding.h"
 #include "game/player/autoplayer_buttons.h"
+#include "game/player/autoplayer_skills.h"
 #include "game/player/autoplayer_tasks.h"
 #include "game/player/autoplayer_pickups.h"
 #include "game/player/autoplayer_upgrade.h"
@@ -45,6 +46,8 @@ class Autoplayer {
   engine::Vec2 heldDirection() const { return held_; }
   // The presses on window buttons so far.
   int buttonPresses() const { return buttons_.presses(); }
+  // The presses in the skill window so far.
+  int skillPresses() const { return skills_.presses(); }
 
  private:
   struct Candidate {
@@ -86,6 +89,7 @@ class Autoplayer {
   engine::Vec3 lastPos_{0};
   double lastHp_ = -1;      // the target block's hit points when last seen dropping
   engine::Vec2 held_{0};
+  AutoplayerSkills skills_;    // the skill window: a card by its rule, or give up
   AutoplayerButtons buttons_;  // windows first: while one is open the bot only presses
   UpgradeShopper shopper_;  // the upgrade stations come before the next block
   AutoplayerPay pay_;  // doors the wallet can pay come before digging

@@ -26,6 +26,7 @@ std::string_view ButtonOf(PopupTag tag) {
     case PopupTag::WinPickaxeScreen: return "Screen/Panel/getBtn";
     case PopupTag::WinShowSkinPop: return "Screen/Panel/TakeBtn";  // a gift or a free trial
     case PopupTag::MaterialLockPop: return {};  // follows a door; pays by itself
+    case PopupTag::WinSkillPop: return {};      // a choice: AutoplayerSkills makes it
     default: return "Screen/Panel/CloseBtn";
   }
 }

@@ -63,7 +63,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
   if (engine::GameObject* box = MapModel::Instantce().enemyBox.Get())
     for (engine::Transform* t : box->transform().children()) {
       const BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>();
-      if (!e || e->is_die || !t->gameObject().activeInHierarchy()) continue;
+      if (!e || e->is_die || e->is_sleep || !t->gameObject().activeInHierarchy()) continue;
       const float d = GroundDistance(t->position(), pos);
       if (d < nearest) threat = t->position();
       safe = std::fmin(safe, d);
@@ -72,12 +72,22 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
       if (e->is_boss && d <= kBossRange) boss = true;
     }
   const float hp = pcc.max_hp > 0 ? pcc.current_hp / pcc.max_hp : 1.f;
-  const bool danger = (boss && hp < kBossFear) || (near >= 2 && hp < kCrowdFear) || (near >= 1 && hp < kAnyFear);
+  if (hp > braveBelow_) braveBelow_ = -1;  // healed: careful again
+  const bool danger = braveBelow_ < 0 &&
+                      ((boss && hp < kBossFear) || (near >= 2 && hp < kCrowdFear) || (near >= 1 && hp < kAnyFear));
   if (danger) retreating_ = true;
+  unhurt_ = hp < lastHp_ ? 0 : unhurt_ + dt;
+  if (hp > lastHp_) retreatTime_ = 0;  // retreats count as hopeless only while nothing heals
+  lastHp_ = hp;
   if (retreating_) {
     // Over once nothing is near, or once healed (a health pack).
     if (!danger && (safe > kSafeRange || hp >= kBossFear)) {
       retreating_ = false;
+      return false;
+    }
+    if ((retreatTime_ += dt) > kHopelessRetreatSeconds) {
+      retreating_ = false;
+      braveBelow_ = hp;
       return false;
     }
     MapView* map = MapModel::Instantce().mapView.Get();
@@ -90,7 +100,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
     WalkTo(world, pos, bridge->transform().position(), dt, dir);
     // A way home that leads past the enemy first is no escape: straight away from it instead.
     const engine::Vec2 toThreat = Toward(pos, threat);
-    if (nearest <= kNearRange && glm::dot(dir, toThreat) > 0.3f) dir = -toThreat;
+    if (nearest <= kNearRange && unhurt_ < kUnchasedSeconds && glm::dot(dir, toThreat) > 0.3f) dir = -toThreat;
     return true;
   }
   if (nearest <= kFightRange) {

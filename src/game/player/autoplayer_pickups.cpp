@@ -38,14 +38,14 @@ bool PickupSeeker::Choose(const engine::Vec3& pos) {
   const MapView* view = MapModel::Instantce().mapView.Get();
   if (!view) return false;
   engine::GameObject* best = nullptr;
-  float bestDistance = kNear;
+  float bestDistance = kSkillNear;
   for (const engine::GameObject* box : {view->specialBox.Get(), view->buff_box.Get()}) {
     if (!box) continue;
     for (engine::Transform* t : box->transform().children()) {
       engine::GameObject& g = t->gameObject();
       if (!Takeable(g) || Skipped(g)) continue;
       const float d = PickupFlat(pos, t->position());
-      if (d < bestDistance) bestDistance = d, best = &g;
+      if (d < bestDistance && (d < kNear || g.GetComponent<SkillPackage>())) bestDistance = d, best = &g;
     }
   }
   target_ = best;

@@ -1,5 +1,5 @@
 // The bot's pickup of rewards near its path: a landed package, crate or chest, or a magnet,
-// within kNear of the character is walked to and stepped on (the touch does the rest; the
+// within kNear of the character (a skill package within kSkillNear) is walked to and stepped on (the touch does the rest; the
 // window it opens is the buttons' work). A pickup still there after kWalkSeconds, or after
 // kStandSeconds of standing on it (a touch needs a fresh step in), is left alone for
 // kRetrySeconds. Perception reads the drop containers; action is only the direction held.
@@ -23,6 +23,7 @@ namespace game {
 class PickupSeeker {
  public:
   static constexpr float kNear = 7.f;          // ground distance a pickup is noticed at
+  static constexpr float kSkillNear = 40.f;    // a skill package is worth a longer walk
   static constexpr float kWalkSeconds = 8.f;
   static constexpr float kStandSeconds = 1.5f;
   static constexpr float kRetrySeconds = 20.f;

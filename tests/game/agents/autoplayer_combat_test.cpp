@@ -6,6 +6,7 @@
 #include "engine/input.h"
 #include "game/map/camera_flight.h"
 #include "game/player/autoplayer.h"
+#include "game/player/autoplayer_combat.h"
 #include "game/ui/popup_controller.h"
 #include "enemy_fixture.h"
 
@@ -58,6 +59,34 @@ TEST_F(BotCombatTest, WeakItBacksOffAndHealthyItStandsToFight) {
     ASSERT_LT(Flat(Pos(*pcc), at), 1.f) << "stays in the fight";
   }
   EXPECT_TRUE(e.is_die);
+}
+
+// The fear rules on a still world: Steer alone, called frame by frame with the world held.
+TEST_F(BotCombatTest, FearsNoSleepingEnemyAndGivesUpARetreatThatHealsNothing) {
+  Start();
+  BaseEnemy& e = *First(false);
+  PlaceCharacterNear(e, 3.f);
+  pcc->current_hp = pcc->max_hp * 0.2f;
+  engine::Vec2 dir(0);
+  constexpr float kFrame = 1.f / 60;
+  auto steerFor = [&](AutoplayerCombat& c, float seconds) {
+    bool steered = false;
+    for (long i = 0; i < std::lround(seconds * 60); ++i) steered = c.Steer(*g.world, *pcc, kFrame, dir);
+    return steered;
+  };
+
+  AutoplayerCombat asleep;
+  e.is_sleep = true;
+  EXPECT_FALSE(steerFor(asleep, 1.f)) << "a sleeping enemy is no danger";
+  e.is_sleep = false;
+
+  AutoplayerCombat combat;
+  EXPECT_TRUE(steerFor(combat, 1.f)) << "weak beside an awake enemy: backs off";
+  EXPECT_TRUE(steerFor(combat, AutoplayerCombat::kHopelessRetreatSeconds - 2.f));
+  EXPECT_FALSE(steerFor(combat, 2.f)) << "nothing healed it: back to work";
+  EXPECT_FALSE(steerFor(combat, 5.f)) << "and it stays at work while no better";
+  pcc->current_hp = pcc->max_hp * 0.22f;  // a little healing
+  EXPECT_TRUE(steerFor(combat, 0.5f)) << "healed a little, careful again";
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST(PopupFrameworkTest, ShowingATagTwiceOpensItOnceAndPauses) {
   EXPECT_TRUE(g.popups().GetWinPopActiveByTag(PopupTag::WinResult));
 
   // A tag without a window: none, and nothing changes.
+  g.popups().popupView()->win_pop_list.Remove(PopupTag::WinSkillPop);
   EXPECT_EQ(g.popups().ShowWinPopByPopTag(PopupTag::WinSkillPop, count), nullptr);
   EXPECT_FALSE(g.popups().GetWinPopActiveByTag(PopupTag::WinSkillPop));
   EXPECT_EQ(g.open(), std::vector<PopupTag>{PopupTag::WinResult});
@@ -147,7 +148,7 @@ TEST(PopupFrameworkTest, EveryWindowFitsOnTallNarrowAndWideScreens) {
   };
   for (const Size size : {Size{750, 1334}, Size{1080, 2520}, Size{1280, 720}}) {
     ui.SetScreenSize(size.w, size.h);
-    for (PopupTag tag : {PopupTag::WinResult, PopupTag::WinPickaxeScreen, PopupTag::WinGoldFinger}) {
+    for (PopupTag tag : {PopupTag::WinResult, PopupTag::WinPickaxeScreen, PopupTag::WinGoldFinger, PopupTag::WinSkillPop}) {
       SCOPED_TRACE(EnumName(tag) + " on " + std::to_string(size.w) + "x" + std::to_string(size.h));
       engine::GameObject* w = g.popups().ShowWinPopByPopTag(tag);
       ASSERT_NE(w, nullptr);

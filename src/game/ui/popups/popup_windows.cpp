@@ -8,6 +8,7 @@
 #include "game/ui/popups/win_result.h"
 #include "game/ui/popups/win_task_info.h"
 #include "game/ui/popups/win_show_skin_pop.h"
+#include "game/ui/popups/win_skill_pop.h"
 #include "game/ui/popups/win_skin_pop.h"
 #include "game/ui/win_pickaxe_screen.h"
 #include "game/ui/widgets/widgets.h"
@@ -23,6 +24,7 @@ const std::vector<PopupWindow>& PopupWindows() {
       {PopupTag::WinResult, &BuildWinResult},
       {PopupTag::WinPickaxeScreen, &BuildWinPickaxeScreen},
       {PopupTag::WinTaskInfo, &BuildWinTaskInfo},
+      {PopupTag::WinSkillPop, &BuildWinSkillPop},
       {PopupTag::WinSkinPop, &BuildWinSkinPop},
       {PopupTag::WinShowSkinPop, &BuildWinShowSkinPop},
   };
