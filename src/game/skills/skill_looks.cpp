@@ -146,10 +146,10 @@ GameObject& BuildLine(GameObject& visuals) {
   GameObject& fx = EffectRoot(visuals, "SkillQLYJ", Vec3(0, 0.04f, 0));
   const Color cyan = Color::RGB(0x66f0ff);
   for (int i = 0; i < 3; ++i) {
-    GameObject& chevron = Child(fx, "Chevron", Vec3(0, 0.01f * i, 1.3f + 0.7f * i));
+    GameObject& chevron = Child(fx, "Chevron", Vec3(0, 0.01f * i, 1.7f + 0.85f * i));
     for (float side : {-1.f, 1.f})
-      Part(chevron, "Arm", Primitives::Box(Vec3(0.5f, 0.02f, 0.12f)), Glow(cyan, 0.75f - 0.18f * i),
-           Vec3(0.19f * side, 0, -0.14f), Vec3(0, side * 40.f, 0));
+      Part(chevron, "Arm", Primitives::Box(Vec3(0.62f, 0.02f, 0.15f)), Glow(cyan, 0.8f - 0.15f * i),
+           Vec3(0.23f * side, 0, -0.18f), Vec3(0, side * 40.f, 0));
     Motion(chevron, 0, 0.12f, 0.6f);
   }
   return fx;
@@ -185,18 +185,19 @@ engine::ParticleSystem& BuildStrike(GameObject& look, const GameObject& miningPo
 // --- SYJB: gold coins circling over the head, glints falling from them -----------------------
 
 GameObject& BuildGold(GameObject& root) {
-  GameObject& fx = EffectRoot(root, "SkillSYJB", Vec3(0, 2.0f, 0));
+  GameObject& fx = EffectRoot(root, "SkillSYJB", Vec3(0, 2.2f, 0));
   const Color gold = Color::RGB(0xffc93a);
   GameObject& orbit = Child(fx, "Orbit");
   for (int i = 0; i < 3; ++i) {
     const float a = kTau * static_cast<float>(i) / 3;
-    GameObject& coin = Child(orbit, "Coin", Vec3(0.55f * std::cos(a), 0.06f * static_cast<float>(i), 0.55f * std::sin(a)));
-    coin.transform().SetLocalEulerAngles(Vec3(90, -a / engine::kDeg2Rad + 90, 0));
-    Part(coin, "Face", Primitives::Cylinder(0.16f, 0.05f, 14), Shining(gold, 0.55f));
-    Part(coin, "Mark", Primitives::Cylinder(0.09f, 0.06f, 10), Shining(Color::RGB(0xfff1a8), 0.8f));
+    GameObject& coin = Child(orbit, "Coin", Vec3(0.65f * std::cos(a), 0.06f * static_cast<float>(i), 0.65f * std::sin(a)));
+    // Tilted back toward the high camera, so each reads as a coin and not a sliver.
+    coin.transform().SetLocalEulerAngles(Vec3(45, -a / engine::kDeg2Rad + 90, 0));
+    Part(coin, "Face", Primitives::Cylinder(0.22f, 0.06f, 16), Shining(Color::RGB(0xffb000), 0.5f));
+    Part(coin, "Mark", Primitives::Cylinder(0.12f, 0.07f, 12), Shining(Color::RGB(0xfff1a8), 0.8f));
   }
   Motion(orbit, 150);
-  Part(fx, "Halo", Ring(0.5f, 0.62f, 32), Glow(gold, 0.45f), Vec3(0, -0.04f, 0));
+  Part(fx, "Halo", Ring(0.58f, 0.7f, 32), Glow(gold, 0.5f), Vec3(0, -0.04f, 0));
   GameObject& glints = Child(fx, "Glints");
   auto& g = Emitter(glints, 20, Color{1, 0.95f, 0.5f, 1}, Color{1, 0.75f, 0.15f, 0});
   g.shapeRadius = 0.6f;
@@ -341,7 +342,7 @@ SkillLooks BuildSkillLooks(GameObject& root, GameObject& visuals, GameObject& mi
   skill.fwgj_effect_lv1 = BuildAura(root, 1);
   skill.fwgj_effect_lv2 = BuildAura(root, 2);
   skill.ltgm_effect = BuildReach(visuals, miningPosition);
-  skill.js_effect = BuildStreaks(miningPosition, "SkillJS", Vec3(0), 4, 0.45f, 0.35f, Color::RGB(0x7ff6ff), 720, 20);
+  skill.js_effect = BuildStreaks(miningPosition, "SkillJS", Vec3(0), 6, 0.55f, 0.5f, Color::RGB(0x7ff6ff), 720, 20);
   skill.jskg_effect = BuildStreaks(root, "SkillJSKG", Vec3(0, 0.9f, 0), 6, 0.85f, 0.55f, Color::RGB(0xff5a3a), -600, 12);
   MiniBlockTrigger* collector = nullptr;
   skill.tjsb_effect = BuildVortex(root, collector);
