@@ -26,6 +26,7 @@
 #include "game/scenes.h"
 #include "game/skills/player_skill.h"
 #include "game/skills/skill_controller.h"
+#include "game/skills/skill_triggers.h"
 
 namespace game {
 namespace {
@@ -174,6 +175,18 @@ TEST_F(SkillEffectShots, EverySkillShowsItsEffectOnlyWhileItRuns) {
       EXPECT_LT(Diff(SeenAt(at), before), 12.f) << "and gone once the skill stops";
     }
   }
+
+  // A swing's probe flashes along the line as it grows.
+  QLYJ_Collider* probe = pcc->gameObject().GetComponent<Miner>()->qLYJ_Collider.Get();
+  ASSERT_NE(probe, nullptr);
+  const Vec3 line = pcc->transform().position() + Vec3(0, 0.08f, 2.0f);
+  Frames(2);
+  Draw("");
+  const Vec3 before = SeenAt(line, 4);
+  probe->CheckUpSetBlock(3, nullptr);
+  Frames(4);  // short of the wall ahead, which would end it
+  Draw("skill_qlyj_probe");
+  EXPECT_GT(Diff(SeenAt(line, 4), before), 25.f) << "the flash runs along the line";
 }
 
 }  // namespace
