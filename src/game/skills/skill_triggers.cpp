@@ -57,12 +57,15 @@ void QLYJ_Collider::CheckUpSetBlock(float length, std::function<void(const Block
 void QLYJ_Collider::Update() {
   if (!growing_) return;
   elapsed_ += world().time().deltaTime;
-  const float u = std::min(elapsed_ / kGrowSeconds, 1.f);
+  // Full length one collision step before the answer, so the blocks at the far end are met
+  // first, and the answer still comes by kGrowSeconds: a swing at the doubled clip speed lands
+  // soon after that, and hits what was delivered.
+  const float grow = std::max(kGrowSeconds - world().time().fixedDeltaTime, 1e-3f);
+  const float u = std::min(elapsed_ / grow, 1.f);
   // Fast at first, settling at the end, as the engine's default tween eases.
   const float eased = u * (2 - u);
   transform().SetLocalScale(Vec3(kWidth, 1, target_ * eased));
-  // The last length must meet the blocks at its far end before the answer: one more step.
-  if (u >= 1 && elapsed_ >= kGrowSeconds + world().time().fixedDeltaTime) End();
+  if (elapsed_ >= kGrowSeconds - 1e-4f) End();
 }
 
 void QLYJ_Collider::OnTriggerEnter(engine::Collider& other) {

@@ -10,6 +10,7 @@
 #include "engine/animator.h"
 #include "engine/collider.h"
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/rigidbody.h"
 #include "game/map/map_bodies.h"
 #include "game/mining/miner.h"
@@ -126,7 +127,7 @@ TEST(SkillEffectsTest, TheLineProbeDeliversTheBlocksAheadUpToAWallOrAClosedDoor)
     float seconds = 0;
     EXPECT_EQ(w.Answer(5, &seconds), c.blocks);
     EXPECT_EQ(w.answers.size(), 1u) << "one answer per probe";
-    EXPECT_LE(seconds, QLYJ_Collider::kGrowSeconds + 0.05f);
+    EXPECT_LE(seconds, QLYJ_Collider::kGrowSeconds + 0.001f) << "answered before a doubled-speed swing lands";
     EXPECT_FALSE(w.probe->gameObject().activeSelf()) << "hidden once answered";
     EXPECT_FLOAT_EQ(w.probe->transform().localScale().z, 0);
   }
@@ -198,6 +199,24 @@ class SkillSceneTest : public testing::EnemyScene {
       if (!e->is_die && !e->is_sleep) out.push_back(e);
     return out;
   }
+  // A block well inside the play area with blocks all round it, or null; with `clearLine`,
+  // also without a wall or door within the probe's reach of the spot a unit before it.
+  static MiningBlock* FieldBlock(bool clearLine = false) {
+    const MapModel& map = MapModel::Instantce();
+    const float m = PlayerSkill::kEdgeInset + 2;
+    for (MiningBlock* b : BlocksNear(Vec3(0), 0, 1e9f)) {
+      const Vec3 p = b->transform().position();
+      const bool inside = p.x > map.side_min_x + m && p.x < map.side_max_x - m && p.z > map.side_min_z + m &&
+                          p.z < map.side_max_z - m;
+      if (!inside || BlocksNear(p, 0, 1.2f).size() < 5) continue;
+      const uint32_t walls = engine::LayerMask::GetMask({map_bodies::kWallLayer, map_bodies::kDoorLayer});
+      if (clearLine && engine::PhysicsWorld::Get(b->world()).CheckBox(p + Vec3(0, 0.7f, 2.5f), Vec3(2.5f, 0.7f, 4.f),
+                                                                      engine::Quat(1, 0, 0, 0), walls))
+        continue;
+      return b;
+    }
+    return nullptr;
+  }
   static float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
   static std::vector<MiningBlock*> BlocksNear(const Vec3& c, float from, float to) {
     std::vector<MiningBlock*> out;
@@ -223,20 +242,7 @@ TEST_F(SkillSceneTest, TjsbPullsEveryAwakeEnemyOfTheLevelKillsThemAtTheAimAndSma
   Seconds(0.1f);
 
   // Facing a field of blocks, from a clearing of its own.
-  const std::vector<MiningBlock*> all = BlocksNear(Vec3(0), 0, 1e9f);
-  ASSERT_FALSE(all.empty());
-  MiningBlock* target = nullptr;
-  const MapModel& map = MapModel::Instantce();
-  for (MiningBlock* b : all) {
-    const Vec3 p = b->transform().position();
-    const float m = PlayerSkill::kEdgeInset + 2;
-    const bool inside = p.x > map.side_min_x + m && p.x < map.side_max_x - m && p.z > map.side_min_z + m &&
-                        p.z < map.side_max_z - m;
-    if (inside && BlocksNear(p, 0, 1.2f).size() >= 5) {
-      target = b;
-      break;
-    }
-  }
+  MiningBlock* target = FieldBlock();
   ASSERT_NE(target, nullptr);
   const Vec3 stand = target->transform().position() - Vec3(0, 0, PlayerSkill::kEdgeInset + 1);
   StandAt(stand, 0);
@@ -278,6 +284,39 @@ TEST_F(SkillSceneTest, TjsbPullsEveryAwakeEnemyOfTheLevelKillsThemAtTheAimAndSma
   SkillModel::Instantce().tjsb_del_time = 0;
   g.Frames(1);
   EXPECT_FALSE(Skill().tjsb_effect->activeSelf());
+}
+
+TEST_F(SkillSceneTest, UnderTheDoubledSwingSpeedTheLineStillReachesPastTheMiningSphere) {
+  Start(kBossLevel);
+  MiningBlock* target = FieldBlock(true);
+  ASSERT_NE(target, nullptr);
+  const Vec3 stand = target->transform().position() - Vec3(0, 0, 1);
+  StandAt(stand, 0);
+  Miner* miner = pcc->gameObject().GetComponent<Miner>();
+  miner->SetEnabled(true);
+  miner->ChangeSpeedForTime(2, 30);
+  SkillModel& skills = SkillModel::Instantce();
+  skills.wd_del_time = 30;  // the enemies that come cannot stop the digging
+  skills.qlyj_length = 3;
+  struct Case {
+    const char* name;
+    float qlyj;
+    bool far;  // a block past the sphere's reach (3 to 5 ahead) lost hit points
+  };
+  for (const Case& c : {Case{"QLYJ off", 0, false}, Case{"QLYJ on", 30, true}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<MiningBlock*, double>> ahead;
+    for (MiningBlock* b : BlocksNear(stand, 3, 5)) {
+      const Vec3 d = b->transform().position() - stand;
+      if (d.z > 2.5f && std::fabs(d.x) < 1) ahead.emplace_back(b, b->currentHP);
+    }
+    ASSERT_FALSE(ahead.empty());
+    skills.qlyj_del_time = c.qlyj;
+    Seconds(1.5f);
+    bool far = false;
+    for (auto& [b, hp] : ahead) far |= b->currentHP < hp;
+    EXPECT_EQ(far, c.far);
+  }
 }
 
 TEST_F(SkillSceneTest, TjsbAtTheEdgeOfThePlayAreaAimsTwoUnitsInside) {
