@@ -10,8 +10,8 @@
 //     "SkillJSKG"         red slash streaks whirling round the body
 //     "SkillTJSB"         the vortex, world-pinned where it started; its "Collector" gathers blocks
 //     "Visuals"
-//       "SkillQLYJ"       chevrons on the ground ahead; "QLYJProbe" the growing probe with its
-//                         line flash; "QLYJStrike" a burst at the pick
+//       "SkillQLYJ"       chevrons on the ground ahead; its "QLYJStrike" a burst at the pick
+//       "QLYJProbe"       the growing probe with its line flash
 //       "SkillLTGM"       the reach ring round the mining sphere (sized by the multiplier)
 //       "SkillJS"         cyan streaks round the pick
 //       "TJSBAim"         the TJSB aim point, ahead of the model
