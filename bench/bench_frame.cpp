@@ -19,6 +19,19 @@
 //   FrameLargestLevelHelpers   the same with every helper of the level hired (helper level
 //                       kBenchHelperLv) and digging beside the character; helpers_mining is
 //                       the share of timed frames with a helper in its mining state.
+//   FrameSkillsRunning  FrameLargestLevel with the line and aura skills (QLYJ, FWGJ at its second
+//                       level) running through the warm-up and the run; with a second argument
+//                       of 1 also the vortex (TJSB), started on the first timed frame with every enemy of the level awake but
+//                       the sleeping boss (the dead brought back first): it pulls them all, they
+//                       land, die and drop their rewards during the timed frames. A vortex of
+//                       the same kind runs 20 s before the end of the warm-up, so the pools have
+//                       grown to it. A window a reward opens is closed between frames (counted as
+//                       windows_closed), so every timed frame plays. Counters as above, plus
+//                       pulled, killed (while timed), and alloc_frames_late, the allocating
+//                       frames later than 3 s after the vortex started (the steady state),
+//                       median_pull_us and median_after_us (the first 2 s and the rest), bodies
+//                       and trigger_pairs at the end; targets: median <= 300 us, no allocation
+//                       in the steady state.
 //   FramePanelPaying    a world Step of 1/60 s on level 1 with the character standing at a door
 //                       whose cost panel pays a tick every frame (the fastest rhythm) while the
 //                       units of earlier ticks land: the wallet, the HUD and the panel's labels
@@ -81,6 +94,8 @@
 #include "game/player/autoplayer.h"
 #include "game/player/player_character_controller.h"
 #include "game/scenes.h"
+#include "game/skills/player_skill.h"
+#include "game/skills/skill_controller.h"
 
 // --- the game set-up ------------------------------------------------------------------------
 
@@ -274,6 +289,84 @@ void FrameLargestLevel(benchmark::State& state) { RunFrames(state, 0); }
 void FrameLargestLevelHelpers(benchmark::State& state) { RunFrames(state, kBenchHelperLv); }
 void FrameBuffsRunning(benchmark::State& state) { RunFrames(state, 0, true); }
 
+std::vector<game::BaseEnemy*> LevelEnemies();
+
+// Every awake-able enemy of the level brought back where it lives (a sleeping boss stays
+// asleep), then the vortex started: it pulls in the next frame.
+void StartVortex(const std::vector<game::BaseEnemy*>& enemies) {
+  for (game::BaseEnemy* e : enemies)
+    if (e->is_die && !e->is_sleep) e->Revive();
+  game::SkillModel::Instantce().tjsb_del_time = 2;
+}
+
+// Closes whatever window a reward opened; returns how many.
+int CloseWindows() {
+  game::PopupController& popups = game::PopupController::Instantce();
+  int closed = 0;
+  for (int t = 0; t <= static_cast<int>(game::PopupTag::WinShowSkinPop); ++t)
+    if (popups.GetWinPopActiveByTag(static_cast<game::PopupTag>(t))) {
+      popups.HideWinPopByPopTag(static_cast<game::PopupTag>(t));
+      ++closed;
+    }
+  return closed;
+}
+
+void FrameSkillsRunning(benchmark::State& state) {
+  const bool vortex = state.range(1) != 0;
+  Game g(true, 0);
+  game::Autoplayer bot;
+  const auto enemies = LevelEnemies();
+  game::SkillModel& skills = game::SkillModel::Instantce();
+  skills.skill_lv_list[game::SkillTag::FWGJ] = 2;
+  skills.qlyj_length = 3;
+  skills.qlyj_del_time = skills.fwgj_del_time = 1e6f;
+  auto* skill = g.view->player->GetComponent<game::PlayerSkill>();
+  if (!skill) return state.SkipWithError("the character has no PlayerSkill");
+  const int warmFrames = static_cast<int>(state.range(0)) * 60;
+  const int earlyVortex = warmFrames - 20 * 60, vortexFrames = 2 * 60 + 10;
+  int closed = 0;
+  for (int i = 0; i < warmFrames; ++i) {
+    if (vortex && i == earlyVortex) StartVortex(enemies);
+    if (i == earlyVortex + vortexFrames) skills.tjsb_del_time = 0;
+    closed += CloseWindows();
+    bot.Tick(*g.world, kFrame);
+    g.world->Step(kFrame);
+  }
+  FrameTimer timer(state);
+  const int killedBefore = game::CombatStats::Instantce().enemies_killed;
+  size_t pulled = 0;
+  int frame = 0, lateAllocFrames = 0;
+  std::vector<double> pullUs, afterUs;
+  pullUs.reserve(2 * 60);
+  afterUs.reserve(static_cast<size_t>(state.max_iterations));
+  closed = 0;
+  if (vortex) StartVortex(enemies);
+  for (auto _ : state) {
+    if (frame == vortexFrames) skills.tjsb_del_time = 0;
+    closed += CloseWindows();
+    bot.Tick(*g.world, kFrame);
+    const uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+    const auto t0 = std::chrono::steady_clock::now();
+    timer.Time([&] { g.world->Step(kFrame); });
+    (frame < 2 * 60 ? pullUs : afterUs).push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    if (frame > 3 * 60) lateAllocFrames += gAllocations.load(std::memory_order_relaxed) != a0;
+    if (frame == 0) pulled = skill->pullsInFlight();
+    ++frame;
+  }
+  timer.Report();
+  state.counters["pulled"] = static_cast<double>(pulled);
+  state.counters["median_pull_us"] = Percentile(pullUs, 0.5);
+  state.counters["median_after_us"] = Percentile(afterUs, 0.5);
+  state.counters["loose_ore"] = static_cast<double>(game::MiningBlock::OresContainer().transform().childCount());
+  state.counters["killed"] = game::CombatStats::Instantce().enemies_killed - killedBefore;
+  state.counters["alloc_frames_late"] = lateAllocFrames;
+  state.counters["windows_closed"] = closed;
+  state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::Get(*g.world).bodyCount());
+  state.counters["trigger_pairs"] = static_cast<double>(engine::PhysicsWorld::Get(*g.world).triggerPairCount());
+  state.counters["enemies"] = static_cast<double>(enemies.size());
+  state.counters["level"] = g.largest;
+}
+
 void FramePanelPaying(benchmark::State& state) {
   Game g(false, 0);
   game::DoorView* door = nullptr;
@@ -382,6 +475,7 @@ BENCHMARK(EnemyPathRequest)->Unit(benchmark::kMicrosecond);
 // Argument: seconds of game time played before the timed frames (long enough for the pools
 // and the collision world's buffers to have grown to what mining this level needs).
 BENCHMARK(FrameLargestLevel)->Arg(45)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameSkillsRunning)->Args({45, 0})->Args({45, 1})->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameBuffsRunning)->Arg(45)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWindowOpen)->Arg(45)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameLargestLevelHelpers)->Arg(45)->Arg(120)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,4 @@
-// The enemies' clips: Idel, Walk, Atk, beattack, Monste_1_dead, sleep, active.
+// The enemies' clips: Idel, Walk, Atk, beattack, Monste_1_dead, sleep, active, xi.
 // The model is built with every bone at identity rotation, so clips write absolute
 // rotations; positions are offsets from the rest pose.
 #include "game/agents/enemy_animator.h"
@@ -123,6 +123,20 @@ void ActivePose(const Bones& b, PoseContext& p) {
   Rot(p, b.armR, Curve(arms, t), 0, 30);
 }
 
+// Pulled by the vortex: the body spins round and tumbles forward, claws thrown up and flailing,
+// feet kicking below.
+void XiPose(const Bones& b, PoseContext& p) {
+  const float t = p.normalizedTime;
+  const float s = std::sin(kTau * t * 2);
+  Rot(p, b.body, 25 + 8 * s, 360 * t, 10 * s);
+  p.SetScaleFromRest(b.body, Vec3(0.95f, 1.08f, 0.95f));
+  Rot(p, b.head, -20, 0, 15 * s);
+  Rot(p, b.armL, -165 + 25 * s, 0, -35);
+  Rot(p, b.armR, -165 - 25 * s, 0, 35);
+  p.SetPositionFromRest(b.footL, Vec3(0, -0.06f, 0.1f * s));
+  p.SetPositionFromRest(b.footR, Vec3(0, -0.06f, -0.1f * s));
+}
+
 std::shared_ptr<const engine::AnimatorController> Build() {
   auto ctl = std::make_shared<engine::AnimatorController>("Enemy");
   ctl->AddFloat(kMoveSpeed, 0);
@@ -147,6 +161,7 @@ std::shared_ptr<const engine::AnimatorController> Build() {
   ctl->AddState(base, AnimStateDef(kDead, kDeadLength, false).Pose([b](PoseContext& p) { DeadPose(b, p); }));
   ctl->AddState(base, AnimStateDef(kSleep, 3.0f, true).Pose([b](PoseContext& p) { SleepPose(b, p); }));
   ctl->AddState(base, AnimStateDef(kActive, kActiveLength, false).Pose([b](PoseContext& p) { ActivePose(b, p); }));
+  ctl->AddState(base, AnimStateDef(kXi, 0.5f, true).Pose([b](PoseContext& p) { XiPose(b, p); }));
   ctl->SetDefaultState(base, kIdel);
   ctl->AddTransition(base, kIdel, kWalk).When(kMoveSpeed, AnimCompare::Greater, 0.1f).Fade(0.1f);
   ctl->AddTransition(base, kWalk, kIdel).When(kMoveSpeed, AnimCompare::Less, 0.1f).Fade(0.15f);

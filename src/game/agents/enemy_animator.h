@@ -8,6 +8,7 @@
 //   "Monste_1_dead"  one-shot fall, holds; back to "Idel" once the bool "Idle" is set again
 //   "sleep"          loop, curled up (a sleeping boss)
 //   "active"         one-shot wake-up stretch of 2 s, then "Idel"
+//   "xi"             loop, pulled through the air: spinning, claws thrown up, feet dangling
 // Parameters: floats "moveSpeed", "atkSpeed", bool "Idle".
 #pragma once
 
@@ -25,6 +26,7 @@ inline constexpr const char* kBeattack = "beattack";
 inline constexpr const char* kDead = "Monste_1_dead";
 inline constexpr const char* kSleep = "sleep";
 inline constexpr const char* kActive = "active";
+inline constexpr const char* kXi = "xi";
 inline constexpr const char* kMoveSpeed = "moveSpeed";
 inline constexpr const char* kAtkSpeed = "atkSpeed";
 inline constexpr const char* kIdleBool = "Idle";

@@ -30,6 +30,7 @@
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
 #include "game/skills/skill_controller.h"
+#include "game/skills/skill_triggers.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/sound_manager.h"
 
@@ -66,7 +67,7 @@ void Miner::Awake() {
   if (!controller.Get()) controller = gameObject().GetComponent<PlayerCharacterController>();
   if (!sensor.Get()) sensor = gameObject().GetComponentInChildren<MiningSensor>(true);
   hitInfo.reserve(32);
-  qlyj_block_list.reserve(8);
+  qlyj_block_list.reserve(QLYJ_Collider::kCapacity);
   if (engine::GameObject* a = Arrow_3d.Get()) a->SetActive(false);
   if (engine::GameObject* b = upgradeBalloon.Get()) b->SetActive(false);
   if (engine::GameObject* m = oreMagnet.Get()) m->SetActive(false);
@@ -362,10 +363,14 @@ bool Miner::Cadence(float dt) {
   const engine::GameObject* mp = miningPosition.Get();
   QueryHits(mp ? mp->transform().position() : transform().position(),
             miningRadius * reachMultiplier * skills.ltgm_multiplier);
-  // The line-mining skill's extra blocks come from its sweeping collider, which arrives with
-  // the skills; until then the list stays empty.
   qlyj_block_list.clear();
   if (hitInfo.empty()) return true;
+  if (skills.qlyj_del_time > 0)
+    if (QLYJ_Collider* probe = qLYJ_Collider.Get())
+      // The probe is below the miner's object and dies with it, so `this` outlives the answer;
+      // a one-pointer capture keeps the stored callback off the heap.
+      probe->CheckUpSetBlock(static_cast<float>(skills.qlyj_length),
+                             [this](const BlockRefList& blocks) { qlyj_block_list.assign(blocks.begin(), blocks.end()); });
 
   bool anyMineable = false;
   for (const engine::RaycastHit& h : hitInfo) {

@@ -37,6 +37,7 @@ class CollectableOre;
 class MiningBlock;
 class MiningSensor;
 class PlayerCharacterController;
+class QLYJ_Collider;
 
 class Miner : public CharacterMiner {
  public:
@@ -56,6 +57,7 @@ class Miner : public CharacterMiner {
   engine::WeakRef<engine::GameObject> Arrow_3d;
   engine::WeakRef<MiningSensor> sensor;  // found among the children at creation if unset
   std::vector<engine::RaycastHit> hitInfo;         // the last sphere query
+  engine::WeakRef<QLYJ_Collider> qLYJ_Collider;  // the QLYJ line probe
   std::vector<engine::WeakRef<engine::GameObject>> qlyj_block_list;  // extra blocks for this swing
   float miningTimer = 0;
   float speedMultiplier = 1, strengthMultiplier = 1, reachMultiplier = 1;

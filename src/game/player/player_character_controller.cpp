@@ -32,6 +32,7 @@
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
 #include "game/services/quix_sdk_manager.h"
+#include "game/skills/player_skill.h"
 #include "game/skills/skill_controller.h"
 
 namespace game {
@@ -84,6 +85,7 @@ void PlayerCharacterController::Init() {
   is_atk = false;
   is_die = false;
   is_rotate = false;
+  if (PlayerSkill* s = playerSkill.Get()) s->Init();
 
   GameData& data = GameData::Instantce();
   DataManager* tables = DataManager::Instance.Get();

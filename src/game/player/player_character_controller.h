@@ -44,6 +44,7 @@ class Blood;
 class CameraManager;
 class ChangeSkin;
 class CharacterMiner;
+class PlayerSkill;
 
 class PlayerCharacterController : public engine::Component {
  public:
@@ -66,7 +67,7 @@ class PlayerCharacterController : public engine::Component {
   Ref<Blood> blood;
   Ref<engine::ParticleSystem> upbuff_effect;       // played with its direct child effects on an upgrade
   Ref<CameraManager> cameraManager;
-  // playerSkill: the active-skill component joins here when skills exist.
+  Ref<PlayerSkill> playerSkill;                    // the running skills' effects
   Ref<engine::GameObject> add_hp_buff;             // healing effect, shown for 2 s
   float max_hp = 0, current_hp = 0;
   float atk = 0;     // damage per hit to each enemy

@@ -32,6 +32,9 @@
 #include "game/player/player_animator.h"
 #include "game/player/player_character_controller.h"
 #include "game/player/player_model.h"
+#include "game/skills/player_skill.h"
+#include "game/skills/skill_looks.h"
+#include "game/skills/skill_triggers.h"
 
 namespace game {
 namespace {
@@ -268,6 +271,9 @@ void BuildPlayer(GameObject& root) {
   pcc.cameraManager = rig;
   pcc.add_hp_buff = BuildHealEffect(root);
   BuildMiner(root, visuals, *model.miningPosition, pcc);
+  const SkillLooks skills = BuildSkillLooks(root, visuals, *model.miningPosition);
+  pcc.playerSkill = *skills.skill;
+  root.GetComponent<Miner>()->qLYJ_Collider = *skills.probe;
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// Each skill's effect drawn by the real renderer in the real game scene, on the character: the
+// picture where the camera sees the effect changes once the skill runs, and comes back when it
+// stops. ORERUSH_TEST_SHOTS=dir keeps one picture per skill for a look by eye.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/packaged_files.h"
+#include "engine/pathfinding.h"
+#include "engine/physics.h"
+#include "engine/platform_services.h"
+#include "engine/store.h"
+#include "engine/ui.h"
+#include "engine/window_host.h"
+#include "engine/world.h"
+#include "game/core/game_data.h"
+#include "game/core/game_session.h"
+#include "game/map/map_controller.h"
+#include "game/mining/miner.h"
+#include "game/player/player_character_controller.h"
+#include "game/scenes.h"
+#include "game/skills/player_skill.h"
+#include "game/skills/skill_controller.h"
+#include "game/skills/skill_triggers.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+class SkillEffectShots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run -a";
+    engine::WindowConfig cfg;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    std::string error;
+    ASSERT_TRUE(host.Open(cfg, &error)) << error;
+    auto shaper = engine::CreateTextShaper("", &error);
+    ASSERT_NE(shaper, nullptr) << error;
+    engine::PhysicsWorld::Get(*world);
+    world->AddSystem<engine::Pathfinder>(*world);
+    ui = &world->AddSystem<engine::UiSystem>(*world);
+    world->AddSystem<engine::Input>(*world);
+    ui->SetTextShaper(std::move(shaper));
+    ui->SetScreenSize(host.drawableWidth(), host.drawableHeight());
+    RegisterScenes(*world);
+  }
+  void TearDown() override {
+    files.reset();
+    world.reset();
+    session.reset();
+  }
+  void Start(int level) {
+    world->LoadScene(kGameSceneIndex);
+    Frames(2);
+    GameData::Instantce().level = level;
+    for (int i = 0; i < 600 && GameData::Instantce().gmaeState != GmaeState::Start; ++i) Frames(1);
+    MapView& view = *MapModel::Instantce().mapView.Get();
+    if (level != 1) {
+      view.clearMap();
+      Frames(1);
+      view.BuildLevelNow(level);
+    }
+    for (int i = 0; i < 600 && view.blackMask->activeSelf(); ++i) Frames(1);
+    pcc = MapController::Instantce().player()->GetComponent<PlayerCharacterController>();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      files->WaitUntilPosted();
+      world->Step(1.f / 60);
+    }
+  }
+  void Draw(const std::string& name) {
+    host.Render(*world, &ui->BuildDrawList(), &ui->glyphAtlas(), &ui->sprites().texture());
+    ASSERT_TRUE(host.ReadPixels(pixels, width, height));
+    if (const char* dir = std::getenv("ORERUSH_TEST_SHOTS"); dir && !name.empty())
+      host.SaveScreenshot(std::string(dir) + "/" + name + ".png", nullptr);
+  }
+  // The mean colour of a square of 2r + 1 pixels around where the camera sees `p`.
+  Vec3 SeenAt(Vec3 p, int r = 10) const {
+    const engine::Camera* cam = MapModel::Instantce().mapView->game_camera.Get();
+    const Vec3 s = cam->WorldToScreenPoint(p);
+    Vec3 sum(0);
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        const uint8_t* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        sum += Vec3(px[0], px[1], px[2]);
+        ++n;
+      }
+    return n ? sum / static_cast<float>(n) : Vec3(-1);
+  }
+  void Clear(Vec3 c, float r) {
+    MapView* view = MapModel::Instantce().mapView.Get();
+    for (engine::Transform* t : view->blockBox->transform().children())
+      if (std::hypot(t->position().x - c.x, t->position().z - c.z) <= r) t->gameObject().SetActive(false);
+    view->RescanPathfinding();
+  }
+  static float Diff(const Vec3& a, const Vec3& b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z); }
+
+  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::PackagedFiles> files =
+      std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
+  std::unique_ptr<GameSession> session = std::make_unique<GameSession>(*world, *store, *files);
+  engine::WindowHost host;
+  engine::UiSystem* ui = nullptr;
+  PlayerCharacterController* pcc = nullptr;
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+};
+
+TEST_F(SkillEffectShots, EverySkillShowsItsEffectOnlyWhileItRuns) {
+  Start(2);
+  // Standing still facing the field, the miner, the fight and the model's clips off, so that only
+  // the skills change the picture.
+  if (auto* m = pcc->gameObject().GetComponent<Miner>()) m->SetEnabled(false);
+  pcc->SetEnabled(false);
+  pcc->animator->SetEnabled(false);
+  // In the field, in a clearing: the ground looks are not hidden under blocks.
+  const MapModel& map = MapModel::Instantce();
+  const Vec3 field((map.side_min_x + map.side_max_x) / 2, pcc->transform().position().y,
+                   map.side_min_z + 3.5f);
+  pcc->transform().SetPosition(field);
+  Clear(field, 4.5f);
+  Frames(180);  // the camera settles behind the character
+  engine::Transform& visuals = pcc->visuals->transform();
+  visuals.SetEulerAngles(Vec3(0));
+  SkillModel& skills = SkillModel::Instantce();
+  struct Case {
+    const char* name;
+    SkillTag tag;
+    int lv;
+    Vec3 look;  // where the effect shows, from the character's feet (it faces +z)
+  };
+  const Case cases[] = {
+      {"skill_wd", SkillTag::WD, 1, {0.85f, 0.9f, 0}},
+      {"skill_qlyj", SkillTag::QLYJ, 1, {0.23f, 0.05f, 1.55f}},
+      {"skill_syjb", SkillTag::SYJB, 1, {0.65f, 2.2f, 0}},
+      {"skill_fwgj_lv1", SkillTag::FWGJ, 1, {1.92f, 0.05f, 0}},
+      {"skill_fwgj_lv2", SkillTag::FWGJ, 2, {2.72f, 0.05f, 0}},
+      {"skill_ltgm", SkillTag::LTGM, 1, {0.9f, 0.05f, 0.9f}},
+      {"skill_js", SkillTag::JS, 1, {-0.55f, 0.55f, 0.9f}},
+      {"skill_jskg", SkillTag::JSKG, 1, {0.8f, 0.9f, 0}},
+      {"skill_tjsb", SkillTag::TJSB, 1, {0, 0.1f, 3.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec3 at = pcc->transform().position() + c.look;
+    Frames(2);
+    Draw("");
+    const Vec3 before = SeenAt(at);
+    skills.skill_lv_list[c.tag] = c.lv;
+    skills.ltgm_multiplier = c.tag == SkillTag::LTGM ? 1.3f : 1.f;
+    skills.DelTime(c.tag) = 30;
+    Frames(20);  // particles out, rings turned
+    Draw(c.name);
+    const Vec3 during = SeenAt(at);
+    EXPECT_GT(Diff(during, before), 25.f) << "the effect is seen where it should be";
+    skills.DelTime(c.tag) = 0;
+    // What the effect left behind fades (pulled enemies vanish); the look itself is gone.
+    Frames(150);
+    Draw("");
+    // (The enemies the vortex pulled leave their drops where they fell.)
+    if (c.tag != SkillTag::TJSB) {
+      EXPECT_LT(Diff(SeenAt(at), before), 12.f) << "and gone once the skill stops";
+    }
+  }
+
+  // A swing's probe flashes along the line as it grows.
+  QLYJ_Collider* probe = pcc->gameObject().GetComponent<Miner>()->qLYJ_Collider.Get();
+  ASSERT_NE(probe, nullptr);
+  const Vec3 line = pcc->transform().position() + Vec3(0, 0.08f, 2.0f);
+  Frames(2);
+  Draw("");
+  const Vec3 before = SeenAt(line, 4);
+  probe->CheckUpSetBlock(3, nullptr);
+  Frames(4);  // short of the wall ahead, which would end it
+  Draw("skill_qlyj_probe");
+  EXPECT_GT(Diff(SeenAt(line, 4), before), 25.f) << "the flash runs along the line";
+}
+
+}  // namespace
+}  // namespace game
