@@ -477,7 +477,7 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
   RunResult r = RunProgram("--headless --bot --seconds 300 " + Save() + " --report '" + (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
-  EXPECT_EQ(rep["doors_opened"], nlohmann::json::array({"door1"}));
+  EXPECT_EQ(rep["doors_opened"], nlohmann::json::array({"1001"}));
   const auto& events = rep["analytics"];
   EXPECT_NE(std::find(events.begin(), events.end(), "area_1_1"), events.end());
   RunResult dump = RunProgram("store dump " + Save());
@@ -505,6 +505,33 @@ TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
   RunResult dump = RunProgram("store dump " + Save());
   ASSERT_EQ(dump.code, 0);
   EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], 3);
+}
+
+// A new player's first run: the bot follows the tutorial of level 1 (the pick, the barrels,
+// the magnet, the door, the portal the last blast opens) and reaches level 2.
+// Off until barrels go off when mined: without the blast the tutorial waits at its first
+// barrel for good.
+TEST_F(ProgramTest, DISABLED_AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
+  RunResult r = RunProgram("--headless --bot --seconds 1200 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  EXPECT_EQ(rep["level"], 2);
+  EXPECT_EQ(rep["levels_cleared"], 1);
+  EXPECT_TRUE(rep["error"].is_null());
+  EXPECT_GE(rep["mining_pick_lv"].get<int>(), 2) << "the tutorial's pick";
+  // The tutorial's events, in the order its steps come.
+  const auto& events = rep["analytics"];
+  auto at = [&events](const char* id) { return std::find(events.begin(), events.end(), id) - events.begin(); };
+  const std::ptrdiff_t none = static_cast<std::ptrdiff_t>(events.size());
+  const char* order[] = {"guide_level1_Ore", "guide_level1_Barel1", "guide_level1_Magnet", "lock_Portal_1"};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    EXPECT_NE(at(order[i]), none) << order[i];
+    if (i > 0) {
+      EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i - 1] << " before " << order[i];
+    }
+  }
+  // Level 2's own tutorial has begun.
+  EXPECT_NE(rep["guide_step"], -1);
 }
 
 // Everything but the time the machine took.

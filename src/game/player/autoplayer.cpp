@@ -130,7 +130,7 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
         const engine::Vec3 at = b->transform().position();
         if (Flat(at, from) <= inner) continue;
         // A door the wallet can pay but not reach: the blocks on the way to it come first.
-        const engine::Vec3* goal = pay_.goal();
+        const engine::Vec3* goal = guide_.goal() ? guide_.goal() : pay_.goal();
         candidates_.push_back({&b->gameObject(), Flat(at, from) + (goal ? Flat(at, *goal) : 0.f), true});
       }
       std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
@@ -223,6 +223,13 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   }
   if (region_ == 0) pathfinder_ = nullptr;
 
+  engine::Vec2 guideDir(0);
+  if (guide_.Steer(world, pos, dt, pathfinder_, region_, guideDir)) return Hold(world, guideDir);
+  // The highlighted barrel is the next block, once it can be reached.
+  if (engine::GameObject* barrel = guide_.Barrel(world); barrel && target_.Get() != barrel && !Skipped(*barrel))
+    if (StandPoint(*barrel, stand_) && (!pathfinder_ || pathfinder_->FindPath(pos, stand_, path_) != engine::PathStatus::None)) {
+      target_ = barrel, targetIsBlock_ = true, waypoint_ = 1, targetTime_ = 0, lastHp_ = -1;
+    }
   engine::Vec2 payDir(0);
   if (pay_.Steer(pos, dt, pathfinder_, region_, payDir)) return Hold(world, payDir);
   engine::Vec2 shop(0);
@@ -231,8 +238,9 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   if (pickups_.Tick(world, pos, dt, pathfinder_, pickup)) return Hold(world, pickup);
 
   engine::GameObject* target = target_.Get();
-  const bool live = target && (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())
-                                              : LiveOre(target->GetComponent<CollectableOre>()));
+  const bool live = target && (target == guide_.Barrel(world) ||
+                               (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())
+                                               : LiveOre(target->GetComponent<CollectableOre>())));
   const MiningBlock* block = live && targetIsBlock_ ? target->GetComponent<MiningBlock>() : nullptr;
   const bool leaning = block && Flat(target->transform().position(), pos) <= kReach;
   // On the way to a block, loose ore that turns up close by is picked up first.

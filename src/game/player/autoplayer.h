@@ -27,6 +27,7 @@
 #include "game/player/autoplayer_upgrade.h"
 #include "game/player/autoplayer_pay.h"
 #include "game/player/autoplayer_combat.h"
+#include "game/player/autoplayer_guide.h"
 
 namespace engine {
 class Collider;
@@ -92,6 +93,7 @@ class Autoplayer {
   AutoplayerCombat combat_;  // fights, retreats and the portal come before mining
   AutoplayerTasks tasks_;   // claims a ready task reward
   PickupSeeker pickups_;    // then rewards lying close by
+  AutoplayerGuide guide_;   // the tutorial's arrows come before paying, shopping and digging
 };
 
 }  // namespace game
