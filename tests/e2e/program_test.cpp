@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -515,8 +516,9 @@ TEST_F(ProgramTest, DISABLED_AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
   RunResult r = RunProgram("--headless --bot --seconds 1200 " + Save() + " --report '" + (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
-  EXPECT_EQ(rep["level"], 2);
-  EXPECT_EQ(rep["levels_cleared"], 1);
+  // Level 1 takes the bot about two minutes, so it may be past level 2 by the end.
+  EXPECT_GE(rep["level"].get<int>(), 2);
+  EXPECT_GE(rep["levels_cleared"].get<int>(), 1);
   EXPECT_TRUE(rep["error"].is_null());
   EXPECT_GE(rep["mining_pick_lv"].get<int>(), 2) << "the tutorial's pick";
   // The tutorial's events, in the order its steps come.
@@ -530,8 +532,9 @@ TEST_F(ProgramTest, DISABLED_AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
       EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i - 1] << " before " << order[i];
     }
   }
-  // Level 2's own tutorial has begun.
-  EXPECT_NE(rep["guide_step"], -1);
+  // Level 2's own tutorial has begun (81 is shown only when a start is on level 2).
+  const std::set<int> level2Steps{8, 9, 5, 6, 7};
+  EXPECT_TRUE(level2Steps.count(rep["guide_step"].get<int>())) << rep["guide_step"];
 }
 
 // Everything but the time the machine took.

@@ -86,6 +86,27 @@ bool Autoplayer::NearOre(const engine::Vec3& from) {
   return false;
 }
 
+template <class Pick>
+void Autoplayer::PickTowards(engine::World& world, const engine::Vec3& goal, Pick& pick) {
+  const uint32_t mask = 1u << EnsureBlockLayer();
+  auto& physics = engine::PhysicsWorld::Get(world);
+  const size_t ores = candidates_.size();
+  for (float r : kSearchRadii) {
+    physics.OverlapSphere(goal, r, mask, found_, engine::QueryTriggers::Ignore);
+    candidates_.resize(ores);
+    for (engine::Collider* c : found_) {
+      MiningBlock* b = c->gameObject().GetComponent<MiningBlock>();
+      if (LiveBlock(b) && !Skipped(b->gameObject())) candidates_.push_back({&b->gameObject(), Flat(b->transform().position(), goal), true});
+    }
+    std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    const size_t end = std::min(candidates_.size(), ores + kChecksPerRadius);
+    for (size_t i = ores; i < end && !target_.Get(); ++i) pick(candidates_[i]);
+    if (target_.Get()) break;
+  }
+  candidates_.resize(ores);
+}
+
 bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
   target_ = nullptr;
   path_.waypoints.clear();
@@ -115,6 +136,10 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
   };
   for (size_t i = 0; i < ores && candidates_[i].distance <= kNearOre; ++i)
     if (pick(candidates_[i])) break;
+
+  // The tutorial points at a place not walkable yet: the block nearest to it that can be
+  // walked to, so that the digging runs straight there.
+  if (!target_.Get() && guide_.goal()) PickTowards(world, *guide_.goal(), pick);
 
   // Else the nearest block the character can walk to, ring by ring.
   if (!target_.Get()) {
@@ -226,7 +251,8 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   engine::Vec2 guideDir(0);
   if (guide_.Steer(world, pos, dt, pathfinder_, region_, guideDir)) return Hold(world, guideDir);
   // The highlighted barrel is the next block, once it can be reached.
-  if (engine::GameObject* barrel = guide_.Barrel(world); barrel && target_.Get() != barrel && !Skipped(*barrel))
+  if (engine::GameObject* barrel = guide_.goal() ? guide_.Barrel(world) : nullptr;
+      barrel && target_.Get() != barrel && !Skipped(*barrel))
     if (StandPoint(*barrel, stand_) && (!pathfinder_ || pathfinder_->FindPath(pos, stand_, path_) != engine::PathStatus::None)) {
       target_ = barrel, targetIsBlock_ = true, waypoint_ = 1, targetTime_ = 0, lastHp_ = -1;
     }

@@ -59,6 +59,9 @@ class Autoplayer {
   void Skip(engine::GameObject& g);
   // Picks the next target and plans the walk to it; false when there is nothing to do.
   bool Choose(engine::World& world, const engine::Vec3& from);
+  // Picks the walkable block nearest to `goal` (the tutorial's place), ring by ring.
+  template <class Pick>
+  void PickTowards(engine::World& world, const engine::Vec3& goal, Pick& pick);
   // True when collectable ore lies close to `from` (restarts the look-out clock).
   bool NearOre(const engine::Vec3& from);
   // The point to walk to for `target` inside the character's area, if it has one.

@@ -56,6 +56,21 @@ engine::GameObject* AutoplayerGuide::Barrel(engine::World&) const {
 
 bool AutoplayerGuide::Steer(engine::World& world, const engine::Vec3& pos, float dt, engine::Pathfinder* pathfinder,
                             int region, engine::Vec2& dir) {
+  const bool steering = SteerTo(world, pos, dt, pathfinder, region, dir);
+  // The clock of the goal: a new goal starts it again.
+  resting_ = std::max(0.f, resting_ - dt);
+  if (!hasGoal_) {
+    goalTime_ = 0;
+  } else if (GuideFlat(goal_, lastGoal_) > kSamePlace) {
+    lastGoal_ = goal_, goalTime_ = 0, resting_ = 0;
+  } else if (resting_ <= 0 && (goalTime_ += dt) > kGoalSeconds) {
+    goalTime_ = 0, resting_ = kGoalRestSeconds;
+  }
+  return steering;
+}
+
+bool AutoplayerGuide::SteerTo(engine::World& world, const engine::Vec3& pos, float dt, engine::Pathfinder* pathfinder,
+                              int region, engine::Vec2& dir) {
   hasGoal_ = false;
   if (const engine::GameObject* barrel = Barrel(world)) {
     goal_ = barrel->transform().position();

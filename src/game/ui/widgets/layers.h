@@ -1,7 +1,7 @@
 // The draw order of the game's UI canvases, back to front. A canvas takes its order from
 // here, so that a new screen lands in the right layer without hunting for magic numbers.
 //
-//   world bars < joystick < HUD < guide < popups < tips < level fade < notices < error < ads < toasts
+//   world bars < joystick < HUD < tutorial < popups < tips < level fade < notices < error < ads < toasts
 #pragma once
 
 namespace game::widgets::layer {
