@@ -18,6 +18,8 @@
 #include "engine/window_host.h"
 #include "engine/world.h"
 #include "game/core/game_session.h"
+#include "game/map/map_model.h"
+#include "game/map/map_view.h"
 #include "game/player/autoplayer.h"
 #include "game/progression/guide_controller.h"
 #include "game/scenes.h"
@@ -49,9 +51,15 @@ class GuideSceneShots : public ::testing::Test {
     world.reset();
     session.reset();
   }
+  // The level's black fade is up (a player sees nothing yet).
+  bool Fading() const {
+    const MapView* v = MapModel::Instantce().mapView.Get();
+    return !v || !v->blackMask.Get() || v->blackMask->activeSelf();
+  }
+  // A new player waits for the picture before touching anything.
   void Frame() {
     files->WaitUntilPosted();
-    bot.Tick(*world, 1.f / 60);
+    if (!Fading()) bot.Tick(*world, 1.f / 60);
     world->Step(1.f / 60);
   }
   void Draw(const std::string& name) {
@@ -93,7 +101,7 @@ class GuideSceneShots : public ::testing::Test {
 
 TEST_F(GuideSceneShots, EveryStepTheBotReachesOnLevelOneShowsItsHint) {
   world->LoadScene(kGameSceneIndex);
-  // A step is drawn once its flight has arrived (1 s) or, without one, its hand has moved in.
+  // A step is drawn once a flight has arrived (1 s) or, without one, its hand has moved in.
   constexpr int kFlightFrames = 70, kStillFrames = 30;
   constexpr int kMaxFrames = 60 * 900;
   std::set<int> drawn;
@@ -102,9 +110,11 @@ TEST_F(GuideSceneShots, EveryStepTheBotReachesOnLevelOneShowsItsHint) {
     Frame();
     const int step = GuideModel::Instantce().guide_step;
     if (step != last) last = step, since = 0;
-    if (step < 0 || drawn.count(step)) continue;
-    const GuideStepData& data = GuideController::Instantce().view->guideStepDatas[std::to_string(step)];
-    if (++since != (data.camera_is_move ? kFlightFrames : kStillFrames)) continue;
+    if (step < 0 || drawn.count(step) || Fading()) continue;
+    GuideView& view = *GuideController::Instantce().view.Get();
+    // The step's own flight, or one that came with it (the portal's).
+    const bool flight = view.guideStepDatas[std::to_string(step)].camera_is_move || view.flying();
+    if (++since != (flight ? kFlightFrames : kStillFrames)) continue;
     drawn.insert(step);
     Draw("guide_step_" + std::to_string(step));
     const auto hints = ShownHints();

@@ -189,7 +189,7 @@ void BuildGuideView(engine::World& world, GuideView& view) {
   engine::GameObject& handPick = b.Hand("hand_pick", GuideTarget::PickStation);
   engine::GameObject& tipBarrel = b.Hint("tip_barrel", "挖开箭头下的炸药桶，炸飞周围的矿块");
   engine::GameObject& tipBoom = b.Hint("tip_boom", "小心，炸药桶马上要爆炸了！");
-  engine::GameObject& tipMagnet = b.Hint("tip_magnet", "炸出了磁铁！捡起它，吸走附近的矿石");
+  engine::GameObject& tipMagnet = b.Hint("tip_magnet", "点着了！炸开后捡起磁铁，吸走附近的矿石");
   engine::GameObject& tipDoor = b.Hint("tip_door", "站到大门前，用矿石打开它");
   engine::GameObject& handDoor = b.Hand("hand_door", GuideTarget::Door);
   engine::GameObject& tipBarrel2 = b.Hint("tip_barrel2", "又一个炸药桶，去挖它！");
