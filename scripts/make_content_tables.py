@@ -91,6 +91,10 @@ for i in range(30):
         L = level_of_row(i, 30, 1)
         k = kinds[L - 1]
         row["material_list"] = cost(50 * 1.2 ** (i - 1), k, max(1, k - 1), 0.6)
+    if i == 1:
+        # The tutorial sends the player to the pick the moment the wallet holds a fourth
+        # stone, and the miner does not dig until it is bought: the first level costs no more.
+        row["material_list"] = [cm(1, 4)]
     pick.append(row)
 write("MiningPickUpgrade", {"miningPickUpgradeDatas": pick})
 
@@ -310,7 +314,9 @@ for n in range(1, 21):
     doors, walls = [], []
     for d, row in enumerate(wall_row_list, start=1):
         col = min(W - 4, max(3, round(W * DOOR_SPOTS[(d - 1 + n) % len(DOOR_SPOTS)])))
-        doors.append({"door_id": "door%d" % d, "bind_wall_id": "wall%d" % d, "pos": v3(col, row), "material_list": []})
+        # The first level's door is the one its tutorial sends the player to, by this id.
+        door_id = "1001" if n == 1 and d == 1 else "door%d" % d
+        doors.append({"door_id": door_id, "bind_wall_id": "wall%d" % d, "pos": v3(col, row), "material_list": []})
         for b, e_ in wall_runs(W, H, row, col):
             walls.append({"wall_id": "wall%d" % d, "begin_pos": v3(b, row), "end_pos": v3(e_, row)})
     levels.append({"level": n, "ground_scale": v3(W, 1, 1) | {"y": 1, "z": H}, "doorDatas": doors, "wallDatas": walls,

@@ -61,6 +61,7 @@ void BuildGameScene(engine::World& world) {
       world.Find("game/MapView")->GetComponent<MapView>()->player;
   AddView<TargetView>(world, game, "TargetView");
   AddView<GuideView>(world, game, "GuideView");
+  BuildGuideView(world, *world.Find("game/GuideView")->GetComponent<GuideView>());
   AddView<AnimView>(world, game, "AnimView");
   world.CreateObject("DataManager", &game.transform()).AddComponent<DataManager>();
   world.CreateObject("SoundManager", &game.transform()).AddComponent<SoundManager>();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -480,12 +481,18 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
   RunResult r = RunProgram("--headless --bot --seconds 300 " + Save() + " --report '" + (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
-  EXPECT_EQ(rep["doors_opened"], nlohmann::json::array({"door1"}));
   const auto& events = rep["analytics"];
   EXPECT_NE(std::find(events.begin(), events.end(), "area_1_1"), events.end());
   RunResult dump = RunProgram("store dump " + Save());
   ASSERT_EQ(dump.code, 0);
-  EXPECT_FALSE(nlohmann::json::parse(dump.out).contains("lock_door"));  // level 1 stands again on restart
+  const nlohmann::json stored = nlohmann::json::parse(dump.out);
+  // The tutorial may have taken the bot on to level 2 by now, which forgets level 1's doors.
+  if (rep["level"] == 1) {
+    EXPECT_EQ(rep["doors_opened"], nlohmann::json::array({"1001"}));
+    EXPECT_FALSE(stored.contains("lock_door"));  // level 1 stands again on restart
+  } else {
+    EXPECT_EQ(stored.value("lock_door", "").find("1001"), std::string::npos) << stored.value("lock_door", "");
+  }
 }
 
 // The whole loop of a level through input alone, from a fresh save: level 2 is dug, its
@@ -542,6 +549,35 @@ TEST_F(ProgramTest, AutoplayerTakesASkillFiresTheBoostAndGetsABuffOnTheThirdLeve
   };
   EXPECT_EQ(stored["Equipment_skill_list"], joined(kinds));
   EXPECT_EQ(stored["Equipment_skill_lv"], joined(levels));
+}
+
+// A new player's first run: the bot follows the tutorial of level 1 (the pick, the barrels,
+// the magnet, the door, the portal the last blast opens) and reaches level 2.
+// Off until barrels go off when mined: without the blast the tutorial waits at its first
+// barrel for good.
+TEST_F(ProgramTest, DISABLED_AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
+  RunResult r = RunProgram("--headless --bot --seconds 1200 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json rep = Report();
+  // Level 1 takes the bot about two minutes, so it may be past level 2 by the end.
+  EXPECT_GE(rep["level"].get<int>(), 2);
+  EXPECT_GE(rep["levels_cleared"].get<int>(), 1);
+  EXPECT_TRUE(rep["error"].is_null());
+  EXPECT_GE(rep["mining_pick_lv"].get<int>(), 2) << "the tutorial's pick";
+  // The tutorial's events, in the order its steps come.
+  const auto& events = rep["analytics"];
+  auto at = [&events](const char* id) { return std::find(events.begin(), events.end(), id) - events.begin(); };
+  const std::ptrdiff_t none = static_cast<std::ptrdiff_t>(events.size());
+  const char* order[] = {"guide_level1_Ore", "guide_level1_Barel1", "guide_level1_Magnet", "lock_Portal_1"};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    EXPECT_NE(at(order[i]), none) << order[i];
+    if (i > 0) {
+      EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i - 1] << " before " << order[i];
+    }
+  }
+  // Level 2's own tutorial has begun (81 is shown only when a start is on level 2).
+  const std::set<int> level2Steps{8, 9, 5, 6, 7};
+  EXPECT_TRUE(level2Steps.count(rep["guide_step"].get<int>())) << rep["guide_step"];
 }
 
 // Everything but the time the machine took.

@@ -23,7 +23,7 @@
 #include "game/core/game_data.h"
 #include "game/core/game_session.h"
 #include "game/map/bridge_trigger.h"
-#include "game/map/camera_flight.h"
+#include "game/progression/guide_controller.h"
 #include "game/map/map_controller.h"
 #include "game/map/portal_controller.h"
 #include "game/player/player_character_controller.h"
@@ -70,6 +70,8 @@ class EnemySceneShots : public ::testing::Test {
       view.BuildLevelNow(level);
     }
     for (int i = 0; i < 600 && view.blackMask->activeSelf(); ++i) Frames(1);
+    // The tutorial's screens are looked at in guide_scene_test; here the level alone.
+    GuideController::Instantce().hideGuideByLevel(level);
     pcc = MapController::Instantce().player()->GetComponent<PlayerCharacterController>();
   }
   void Frames(int n) {
@@ -168,7 +170,7 @@ TEST_F(EnemySceneShots, ThePortalClosedAndOpenAndTheMineButton) {
   // checked without them.
   for (const char* canvas : {"game/TaskView/TaskCanvas", "game/TargetView/TargetCanvas"})
     if (engine::GameObject* c = world->Find(canvas)) c->SetActive(false);
-  Seconds(CameraFlight::kFlySeconds + 0.5f);
+  Seconds(GuideView::kFlySeconds + 0.5f);
   Draw("portal_open");
   const Vec3 swirl = SeenAt(portal.transform().position() + Vec3(0, 1.75f, 0));
   EXPECT_GT(swirl.z, swirl.y + 30) << "the violet swirl fills the ring";

@@ -9,6 +9,7 @@
 #include "game/map/map_view.h"
 #include "game/progression/task_controller.h"
 #include "game/progression/skin_controller.h"
+#include "game/progression/guide_controller.h"
 #include "game/mining/mining_model.h"
 #include "game/skills/skill_controller.h"
 #include "game/services/toast.h"
@@ -131,6 +132,7 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   r["tasks_claimed"] = live && GameSession::Current().HasSingleton<TaskController>()
                            ? TaskController::Instantce().tasks_claimed
                            : 0;
+  r["guide_step"] = live && GameSession::Current().HasSingleton<GuideModel>() ? GuideModel::Instantce().guide_step : -1;
   return r;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/map/map_controller.h"
+#include "game/map/portal_controller.h"
 #include "game/mining/node_pool.h"
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
@@ -148,7 +149,10 @@ void HPPackage::OnTriggerEnter(engine::Collider& other) {
 
 void SpecialMagnet::Init() {
   gameObject().SetActive(true);
-  if (GuideController::Instantce().current_step == kGuideStep) Invoke("NextGuide", 1.f, [this] { NextGuide(); });
+  // The delay belongs to the guide: a magnet taken at once must not take the next step with it.
+  if (GuideModel::Instantce().guide_step == kGuideStep)
+    if (GuideView* guide = GuideController::Instantce().view.Get())
+      guide->Invoke("NextGuide", 1.f, [] { NextGuide(); });
 }
 
 void SpecialMagnet::OnTriggerEnter(engine::Collider& other) {
@@ -167,7 +171,13 @@ void SpecialMagnet::NextGuide() {
     return;
   }
   GuideController::Instantce().ShowGuideByStep(44);
-  // The portal's guide arrow (-0.5, no callback) joins here with the portal's guide.
+  // The first level's portal opens only through its tutorial: with the door already open
+  // the portal step must open it too, or it would point at a shut portal for good.
+  PortalController* portal = PortalController::Instance.Get();
+  if (portal && portal->is_lock)
+    MapController::Instantce().AtonceLock();
+  else if (portal)
+    portal->ShowPortalGuide(-0.5f, nullptr);
 }
 
 // --- BoostColour --------------------------------------------------------------------------------

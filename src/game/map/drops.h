@@ -108,7 +108,7 @@ class SpecialMagnet : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
   void ShowPickaxeScreen();
   // The tutorial after the magnet: the door step, or the portal step once door "1001" is open.
-  void NextGuide();
+  static void NextGuide();
 };
 
 // The boost's colour on crates; the HUD's icon of the same boost may share it.

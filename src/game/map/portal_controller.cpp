@@ -12,7 +12,6 @@
 #include "engine/world.h"
 #include "game/agents/base_enemy.h"
 #include "game/core/game_data.h"
-#include "game/map/camera_flight.h"
 #include "game/map/map_controller.h"
 #include "game/map/map_model.h"
 #include "game/player/player_controller.h"
@@ -100,7 +99,9 @@ void PortalController::Unlock(float _progress) {
 
 void PortalController::ShowPortalGuide(float delay_time, std::function<void()> callBack) {
   if (GameData::Instantce().level == 1) SetActive(guide_arrow, true);
-  CameraFlight::Instantce().Fly(transform().position() + kGuideOffset, delay_time + kGuideStay, std::move(callBack));
+  GuideController& guide = GuideController::Instantce();
+  guide.CameraMove(-1, guide.CameraPosFor(transform().position() + kGuideOffset), std::move(callBack), nullptr,
+                   delay_time + kGuideStay);
 }
 
 // --- the boss ----------------------------------------------------------------------------------
@@ -108,8 +109,9 @@ void PortalController::ShowPortalGuide(float delay_time, std::function<void()> c
 void PortalController::EnemyActive() {
   if (boss_enemy_is_active) return;
   boss_enemy_is_active = true;
-  CameraFlight::Instantce().Fly(boss_pos + kGuideOffset, kGuideStay,
-                                [] { ForEachEnemy([](BaseEnemy& e) { e.Active(); }); });
+  GuideController& guide = GuideController::Instantce();
+  guide.CameraMove(-1, guide.CameraPosFor(boss_pos + kGuideOffset),
+                   [] { ForEachEnemy([](BaseEnemy& e) { e.Active(); }); }, nullptr, kGuideStay);
 }
 
 // --- the late phase ------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 // at once. Level flow also calls EnemyActive half-way, which wakes the boss.
 //
 // The portal's opening and the boss's wake are arrival actions of camera flights; a flight
-// that replaces another still runs the replaced one's action (camera_flight.h), so neither
+// that replaces another still runs the replaced one's action (guide_controller.h), so neither
 // is lost when both thresholds fall in one frame.
 //
 // Scene wiring (map_scene.cpp, portal_look.cpp): the tip, its label, the guide arrow and the

@@ -302,7 +302,12 @@ void Miner::SetArrowAcitve(bool active, const engine::Vec3& target_pos) {
 }
 
 void Miner::Update() {
-  if (engine::GameObject* a = Arrow_3d.Get(); a && a->activeInHierarchy()) a->transform().LookAt(arrow_target_pos);
+  if (engine::GameObject* a = Arrow_3d.Get(); a && a->activeInHierarchy()) {
+    // Level with the ground: a target above or below the character must not tip the arrow.
+    const engine::Vec3 at = a->transform().position();
+    if (std::abs(arrow_target_pos.x - at.x) + std::abs(arrow_target_pos.z - at.z) > 1e-3f)
+      a->transform().LookAt(engine::Vec3(arrow_target_pos.x, at.y, arrow_target_pos.z));
+  }
 
   const PlayerCharacterController* pcc = playerCharacterController.Get();
   if (!pcc) pcc = controller.Get();

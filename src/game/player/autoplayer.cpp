@@ -86,6 +86,27 @@ bool Autoplayer::NearOre(const engine::Vec3& from) {
   return false;
 }
 
+template <class Pick>
+void Autoplayer::PickTowards(engine::World& world, const engine::Vec3& goal, Pick& pick) {
+  const uint32_t mask = 1u << EnsureBlockLayer();
+  auto& physics = engine::PhysicsWorld::Get(world);
+  const size_t ores = candidates_.size();
+  for (float r : kSearchRadii) {
+    physics.OverlapSphere(goal, r, mask, found_, engine::QueryTriggers::Ignore);
+    candidates_.resize(ores);
+    for (engine::Collider* c : found_) {
+      MiningBlock* b = c->gameObject().GetComponent<MiningBlock>();
+      if (LiveBlock(b) && !Skipped(b->gameObject())) candidates_.push_back({&b->gameObject(), Flat(b->transform().position(), goal), true});
+    }
+    std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    const size_t end = std::min(candidates_.size(), ores + kChecksPerRadius);
+    for (size_t i = ores; i < end && !target_.Get(); ++i) pick(candidates_[i]);
+    if (target_.Get()) break;
+  }
+  candidates_.resize(ores);
+}
+
 bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
   target_ = nullptr;
   path_.waypoints.clear();
@@ -116,6 +137,10 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
   for (size_t i = 0; i < ores && candidates_[i].distance <= kNearOre; ++i)
     if (pick(candidates_[i])) break;
 
+  // The tutorial points at a place not walkable yet: the block nearest to it that can be
+  // walked to, so that the digging runs straight there.
+  if (!target_.Get() && guide_.goal()) PickTowards(world, *guide_.goal(), pick);
+
   // Else the nearest block the character can walk to, ring by ring.
   if (!target_.Get()) {
     const uint32_t mask = 1u << EnsureBlockLayer();
@@ -130,7 +155,7 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
         const engine::Vec3 at = b->transform().position();
         if (Flat(at, from) <= inner) continue;
         // A door the wallet can pay but not reach: the blocks on the way to it come first.
-        const engine::Vec3* goal = pay_.goal();
+        const engine::Vec3* goal = guide_.goal() ? guide_.goal() : pay_.goal();
         candidates_.push_back({&b->gameObject(), Flat(at, from) + (goal ? Flat(at, *goal) : 0.f), true});
       }
       std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
@@ -224,6 +249,14 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   }
   if (region_ == 0) pathfinder_ = nullptr;
 
+  engine::Vec2 guideDir(0);
+  if (guide_.Steer(world, pos, dt, pathfinder_, region_, guideDir)) return Hold(world, guideDir);
+  // The highlighted barrel is the next block, once it can be reached.
+  if (engine::GameObject* barrel = guide_.goal() ? guide_.Barrel(world) : nullptr;
+      barrel && target_.Get() != barrel && !Skipped(*barrel))
+    if (StandPoint(*barrel, stand_) && (!pathfinder_ || pathfinder_->FindPath(pos, stand_, path_) != engine::PathStatus::None)) {
+      target_ = barrel, targetIsBlock_ = true, waypoint_ = 1, targetTime_ = 0, lastHp_ = -1;
+    }
   engine::Vec2 payDir(0);
   if (pay_.Steer(pos, dt, pathfinder_, region_, payDir)) return Hold(world, payDir);
   engine::Vec2 shop(0);
@@ -232,8 +265,9 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   if (pickups_.Tick(world, pos, dt, pathfinder_, pickup)) return Hold(world, pickup);
 
   engine::GameObject* target = target_.Get();
-  const bool live = target && (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())
-                                              : LiveOre(target->GetComponent<CollectableOre>()));
+  const bool live = target && (target == guide_.Barrel(world) ||
+                               (targetIsBlock_ ? LiveBlock(target->GetComponent<MiningBlock>())
+                                               : LiveOre(target->GetComponent<CollectableOre>())));
   const MiningBlock* block = live && targetIsBlock_ ? target->GetComponent<MiningBlock>() : nullptr;
   const bool leaning = block && Flat(target->transform().position(), pos) <= kReach;
   // On the way to a block, loose ore that turns up close by is picked up first.

@@ -28,6 +28,7 @@
 #include "game/player/autoplayer_upgrade.h"
 #include "game/player/autoplayer_pay.h"
 #include "game/player/autoplayer_combat.h"
+#include "game/player/autoplayer_guide.h"
 
 namespace engine {
 class Collider;
@@ -61,6 +62,9 @@ class Autoplayer {
   void Skip(engine::GameObject& g);
   // Picks the next target and plans the walk to it; false when there is nothing to do.
   bool Choose(engine::World& world, const engine::Vec3& from);
+  // Picks the walkable block nearest to `goal` (the tutorial's place), ring by ring.
+  template <class Pick>
+  void PickTowards(engine::World& world, const engine::Vec3& goal, Pick& pick);
   // True when collectable ore lies close to `from` (restarts the look-out clock).
   bool NearOre(const engine::Vec3& from);
   // The point to walk to for `target` inside the character's area, if it has one.
@@ -96,6 +100,7 @@ class Autoplayer {
   AutoplayerCombat combat_;  // fights, retreats and the portal come before mining
   AutoplayerTasks tasks_;   // claims a ready task reward
   PickupSeeker pickups_;    // then rewards lying close by
+  AutoplayerGuide guide_;   // the tutorial's arrows come before paying, shopping and digging
 };
 
 }  // namespace game

@@ -16,7 +16,7 @@
 #include "game/core/tables/level_records.h"
 #include "game/core/view_lookup.h"
 #include "game/map/map_controller.h"
-#include "game/player/camera_manager.h"
+#include "game/progression/guide_controller.h"
 #include "game/services/quix_sdk_manager.h"
 #include "game/ui/popups/win_show_skin_pop.h"
 #include "game/ui/main_ui_controller.h"
@@ -276,14 +276,6 @@ void TaskView::InitTaskBox(const TaskData& task) {
 }
 
 void TaskView::Update() {
-  // The go-to flight: there, a stay, and back.
-  if (CameraManager* rig = flight_.Get(); rig && !rig->is_move) {
-    flightStay_ -= world().time().deltaTime;
-    if (flightStay_ <= 0) {
-      rig->SetTargetPos(flightHome_);
-      flight_ = nullptr;
-    }
-  }
   engine::RectTransform* box = taskBox.Get();
   const engine::GameObject* ready = Box2.Get();
   if (!box) return;
@@ -329,18 +321,11 @@ void TaskView::TaskGo() {
     if (const auto* d = model.door_list.Find(std::to_string(task->count))) place = d->Get();
   engine::GameObject* who = player.Get();
   if (!place || !who) return;
-  engine::Transform* rigNode = who->transform().Find("CameraRig");
-  CameraManager* rig = rigNode ? rigNode->gameObject().GetComponent<CameraManager>() : nullptr;
-  if (!rig) return;
-  // The rig frames the place as it frames the character: its camera keeps its own offset
-  // above and behind.
-  engine::Vec3 local = who->transform().InverseTransformPoint(place->transform().position());
-  local.y = 0;
-  // Back to where the rig was headed (a level start may have it gliding in).
-  if (!flight_.Get()) flightHome_ = rig->is_move ? rig->target_pos : rigNode->localPosition();
-  rig->SetTargetPos(local);
-  flight_ = rig;
-  flightStay_ = kGoToStay;
+  // The camera frames the place as it frames the character, at the character's height.
+  engine::Vec3 at = place->transform().position();
+  at.y = who->transform().position().y;
+  GuideController& guide = GuideController::Instantce();
+  guide.CameraMove(-1, guide.CameraPosFor(at), nullptr, nullptr, kGoToStay);
 }
 
 }  // namespace game

@@ -31,7 +31,6 @@ class Text;
 namespace game {
 
 struct TaskData;
-class CameraManager;
 namespace widgets {
 class ProgressBar;
 }
@@ -70,9 +69,6 @@ class TaskView : public engine::Component {
   void TaskGo();
 
  private:
-  engine::WeakRef<CameraManager> flight_;  // the rig on a go-to flight, or null
-  float flightStay_ = 0;                   // seconds left at the place once there
-  engine::Vec3 flightHome_{0, 0, 0};       // the rig's local position to return to
   bool pulsing_ = false;
 };
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/input.h"
-#include "game/map/camera_flight.h"
+#include "game/progression/guide_controller.h"
 #include "game/player/autoplayer.h"
 #include "game/player/autoplayer_combat.h"
 #include "game/ui/popup_controller.h"
@@ -34,7 +34,7 @@ TEST_F(BotCombatTest, WalksIntoTheOpenPortal) {
   ClearAround(Pos(portal), 9.f);
   pcc->transform().SetPosition(Pos(portal) + Vec3(3, 0, -6));
   portal.Unlock(0.9f);
-  Seconds(CameraFlight::kFlySeconds + 0.1f);
+  Seconds(GuideView::kFlySeconds + 0.1f);
   Play(6.f);
   // In, the level ends with the result screen (which the bot may have confirmed already).
   const std::vector<PopupTag>& shown = PopupController::Instantce().shown;

@@ -126,11 +126,11 @@ TEST_F(MapTest, TheFirstLevelIsBuiltWhereItsDataPutsIt) {
   // Doors and walls from the captured layout, with their piece numbers.
   ASSERT_EQ(Children(view->door_box).size(), layout.doorInfos.size());
   DoorView* door = Children(view->door_box)[0]->GetComponent<DoorView>();
-  EXPECT_EQ(door->door_id, "door1");
+  EXPECT_EQ(door->door_id, "1001");  // the tutorial's door
   EXPECT_EQ(door->piece_index, 1);
   EXPECT_EQ(door->bind_wall_id_list, std::vector<std::string>{"wall1"});
   ExpectNear(door->transform().position(), layout.doorInfos[0].pos);
-  EXPECT_NE(MapModel::Instantce().unlockDoorList.Find("door1"), nullptr);
+  EXPECT_NE(MapModel::Instantce().unlockDoorList.Find("1001"), nullptr);
   EXPECT_EQ(Children(view->wallBox).size(), layout.wallInfos.size());
   EXPECT_EQ(MapModel::Instantce().wall_id_obj_list.Find("wall1")->size(), layout.wallInfos.size());
 

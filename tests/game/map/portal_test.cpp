@@ -9,7 +9,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_session.h"
 #include "game/map/bridge_trigger.h"
-#include "game/map/camera_flight.h"
+#include "game/progression/guide_controller.h"
 #include "game/player/camera_manager.h"
 #include "../agents/enemy_fixture.h"
 
@@ -33,7 +33,7 @@ class PortalTest : public testing::EnemyScene {
   // Opens the portal and waits for the camera to arrive there.
   void Open(float progress = 0.86f) {
     Portal().Unlock(progress);
-    Seconds(CameraFlight::kFlySeconds + 0.1f);
+    Seconds(GuideView::kFlySeconds + 0.1f);
   }
   // Walks the character into the portal (the physics step notices it).
   void Enter() {
@@ -64,7 +64,7 @@ TEST_F(PortalTest, ClosedItShowsTheTipWithTheBlocksLeftAndOpenItShrinksAndLights
   p.Unlock(0.86f);
   EXPECT_FALSE(p.is_lock);
   EXPECT_FALSE(VisualsOn()) << "the look comes on when the camera arrives";
-  Seconds(CameraFlight::kFlySeconds + 0.1f);
+  Seconds(GuideView::kFlySeconds + 0.1f);
   EXPECT_TRUE(VisualsOn());
   EXPECT_EQ(p.triggerRadius(), PortalController::kOpenRadius);
   EXPECT_TRUE(Sent("lock_Portal_1"));
@@ -87,7 +87,7 @@ TEST_F(PortalTest, TheBossWakesAndThePortalOpensWhenBothThresholdsFallInOneFrame
   ASSERT_TRUE(boss && boss->is_sleep);
   Portal().EnemyActive();
   Portal().Unlock(0.9f);  // its flight replaces the boss's
-  Seconds(CameraFlight::kFlySeconds + BaseEnemy::kWakeDelay + 0.2f);
+  Seconds(GuideView::kFlySeconds + BaseEnemy::kWakeDelay + 0.2f);
   EXPECT_FALSE(boss->is_sleep);
   EXPECT_FALSE(boss->is_die) << "awake and killable";
   EXPECT_TRUE(VisualsOn());

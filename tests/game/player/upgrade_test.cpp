@@ -123,12 +123,15 @@ TEST(UpgradeStationTest, AHalfPaidStationKeepsWhatWasPaidAcrossALevelBuild) {
   testing::StationWorld w;
   GameData& d = GameData::Instantce();
   for (auto& [k, v] : d.current_data) v = 0;
-  d.current_data["Ore02"] = 5;
+  // One unit short of the next level's first ore.
+  const ConsumeMaterial& first = DataManager::Instance->miningPickUpgrade->miningPickUpgradeDatas[d.mining_pick_lv].material_list[0];
+  ASSERT_GT(first.count, 1);
+  d.current_data[first.id] = first.count - 1;
   UpgradeCtrl& pick = *w.Station(ElementType::MiniPick);
   const engine::Vec3 c = pick.gameObject().transform().position();
   w.player()->transform().SetPosition(c);
   w.Seconds(4);
-  ASSERT_EQ(d.current_data["Ore02"], 0) << "the five units were paid in";
+  ASSERT_EQ(d.current_data[first.id], 0) << "what the wallet held was paid in";
   const auto left = pick.materialLockPop->now_consumeMaterials;
   w.player()->transform().SetPosition(c + engine::Vec3(0, 0, -8));
   w.Seconds(1);

@@ -215,15 +215,18 @@ TEST(TaskTest, GoToGlidesTheCameraToTheTasksPlaceAndBack) {
   for (const Case c : {Case{TaskType::UpMiningPick, 5, true}, Case{TaskType::LockPiece, 11, true},
                        Case{TaskType::LockPiece, 19, false}, Case{TaskType::DesEnemy, 5, false}}) {
     TaskWorld w({Task(c.type, c.count), Task(TaskType::Level, 20)});
-    engine::Transform* rig = w.view().player.Get()->transform().Find("CameraRig");
-    ASSERT_NE(rig, nullptr);
+    engine::Transform& who = w.view().player.Get()->transform();
+    engine::Transform* eye = who.Find("CameraRig/Main Camera");
+    ASSERT_NE(eye, nullptr);
     w.f.Frames(600);  // the level start's glide settles
-    const engine::Vec3 home = rig->localPosition();
+    // The camera as seen from the character.
+    auto seen = [&] { return eye->position() - who.position(); };
+    const engine::Vec3 home = seen();
     TaskController::Instantce().TaskGo();
     w.f.Frames(30);
-    EXPECT_EQ(glm::length(rig->localPosition() - home) > 0.5f, c.flies) << EnumName(c.type) << " " << c.count;
+    EXPECT_EQ(glm::length(seen() - home) > 0.5f, c.flies) << EnumName(c.type) << " " << c.count;
     w.f.Frames(900);
-    EXPECT_LT(glm::length(rig->localPosition() - home), 0.2f) << "back where it was";
+    EXPECT_LT(glm::length(seen() - home), 0.2f) << "back where it was";
   }
 }
 

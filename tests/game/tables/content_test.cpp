@@ -217,7 +217,9 @@ nlohmann::json GridFor(const ContentTables& t) {
       for (int c = 0; c < w; ++c) {
         // Row by row from the start line, one more ore kind joins.
         const int here = std::clamp(kinds[n] * (h - r) / h + 3, std::min(3, kinds[n]), kinds[n]);
-        br.push_back(r == 0 && c == w / 2 ? kCellPortal : kCellFirstBlock + (r * w + c) % here);
+        // The first level's tutorial lights three barrels.
+        const bool barrel = n == 0 && r == 1 && c < 3;
+        br.push_back(r == 0 && c == w / 2 ? kCellPortal : barrel ? kCellBarrel : kCellFirstBlock + (r * w + c) % here);
         hr.push_back(3);
       }
       blocks.push_back(br);
@@ -277,6 +279,34 @@ TEST(ContentCheckTest, ShippedTablesWithAFittingGridPassAndOneFaultFails) {
     ContentCheckReport r = CheckContent(broken.root.string());
     ASSERT_FALSE(r.problems.empty());
     EXPECT_EQ(r.problems[0].Text(), f.problem) << Texts(r.problems);
+  }
+}
+
+TEST(ContentCheckTest, AFirstLevelItsTutorialCannotRunOnIsNamed) {
+  struct Fault {
+    const char* file;  // null: the grid loses a barrel
+    const char* from;
+    const char* to;
+    const char* problem;
+  };
+  const Fault faults[] = {
+      {"tables/LevelTable.json", R"("id": "1001")", R"("id": "door1")",
+       "tables/LevelTable.json: levelInfos[key 1].doorInfos: no door \"1001\" on level 1"},
+      {nullptr, nullptr, nullptr, "Table/LevelMap.json: [0].block_arr: 2 barrels (code 12) but the tutorial lights \"barel3\""},
+      {"tables/MiningPickUpgrade.json", R"([{"id": "Ore01", "count": 4}])", R"([{"id": "Ore01", "count": 5}])",
+       "tables/MiningPickUpgrade.json: miningPickUpgradeDatas[1].material_list[0]: the tutorial sends the player"},
+      {"tables/MiningPickUpgrade.json", R"([{"id": "Ore01", "count": 4}])", R"([{"id": "Ore02", "count": 2}])",
+       "tables/MiningPickUpgrade.json: miningPickUpgradeDatas[1].material_list[0]: the tutorial sends the player"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.problem);
+    DataDir broken;
+    nlohmann::json grid = GridFor(ShippedTables());
+    if (!f.file) grid[0]["block_arr"][1][2] = kCellFirstBlock;
+    broken.Write("Table/LevelMap.json", grid.dump());
+    if (f.file) broken.Edit(f.file, f.from, f.to);
+    const std::string all = Texts(CheckContent(broken.root.string()).problems);
+    EXPECT_NE(all.find(f.problem), std::string::npos) << all;
   }
 }
 

@@ -15,6 +15,8 @@
 
 #include "game/core/tables/content_names.h"
 #include "game/core/tables/door_reach.h"
+#include "game/core/tables/guide_layout_check.h"
+#include "game/progression/guide_layout.h"
 #include "game/map/door_pieces.h"
 
 namespace game {
@@ -581,10 +583,11 @@ std::string Amount(double v) {
 }
 
 template <class Row>
-void CheckCostsRise(Check& c, const ContentTables& t, const std::string& list, const std::vector<Row>& rows) {
+void CheckCostsRise(Check& c, const ContentTables& t, const std::string& list, const std::vector<Row>& rows,
+                    size_t first = 0) {
   double previous = 0;
   int previousKind = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
+  for (size_t i = first; i < rows.size(); ++i) {
     if (rows[i].material_list.empty()) continue;
     double value = 0;
     int kind = 0;
@@ -633,7 +636,9 @@ void CheckTableQuality(const ContentTables& t, std::vector<ContentProblem>& out)
   Check w("tables/WeaponUpgrade.json", out);
   CheckCostsRise(w, t, "weaponUpgradeDatas", t.weaponUpgrade.weaponUpgradeDatas);
   Check p("tables/MiningPickUpgrade.json", out);
-  CheckCostsRise(p, t, "miningPickUpgradeDatas", t.miningPickUpgrade.miningPickUpgradeDatas);
+  // The first paid level is the tutorial's, priced to what its step holds
+  // (guide_layout_check.h): the rise is measured from the level after it.
+  CheckCostsRise(p, t, "miningPickUpgradeDatas", t.miningPickUpgrade.miningPickUpgradeDatas, kGuidePickRow + 1);
   Check h("tables/HelperUpgrade.json", out);
   CheckCostsRise(h, t, "upgradeDatas", t.helperUpgrade.upgradeDatas);
 }
@@ -753,6 +758,7 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
     }
   }
   CheckDoorsPayable(levels, t.levelTable, out);
+  CheckGuideLayout(levels, t.levelTable, t.miningPickUpgrade, out);
   // An ore-collection task asks for an ore its level holds.
   Check tasks("tables/TaskTable.json", out);
   for (size_t i = 0; i < t.taskTable.taskTables.size(); ++i) {

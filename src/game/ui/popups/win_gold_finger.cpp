@@ -12,7 +12,6 @@
 #include "game/core/local_strongth.h"
 #include "game/core/util.h"
 #include "game/agents/helper_controller.h"
-#include "game/map/camera_flight.h"
 #include "game/map/map_controller.h"
 #include "game/mining/mining_block.h"
 #include "game/player/player_controller.h"
@@ -116,7 +115,9 @@ void WinGoldFinger::getHelperPos() {
       }
       text += "==" + std::to_string(ai->hitInfo.empty() ? -1 : static_cast<int>(ai->hitInfo.size()));
     }
-    CameraFlight::Instantce().Fly(p + engine::Vec3(0, kHelperCameraHeight, 0), kHelperCameraStay, nullptr);
+    GuideController& guide = GuideController::Instantce();
+    guide.CameraMove(-1, guide.CameraPosFor(p + engine::Vec3(0, kHelperCameraHeight, 0)), nullptr, nullptr,
+                     kHelperCameraStay);
   }
   PlayerController::Instantce().ShowTipFly(text, kTipHeight);
   Util::Instantce().systemCopyBuffer(text);

@@ -16,6 +16,7 @@
 #include "game/core/tables/ore_table.h"
 #include "game/core/tables/table_records.h"
 #include "game/core/game_session.h"
+#include "game/progression/guide_controller.h"
 #include "game/map/map_controller.h"
 #include "game/mining/mining_block.h"
 #include "game/services/toast.h"
@@ -283,6 +284,8 @@ TEST(MainHudTest, ClearButtonPopsWhenPressedAndItsClickAsksForAVideo) {
   MapView* map = MapModel::Instantce().mapView.Get();
   ASSERT_NE(map, nullptr);
   for (int i = 0; i < 600 && map->blackMask->activeSelf(); ++i) g.Frames(1);
+  // The tutorial's first step leaves only the joystick's zone pressable: past it.
+  GuideController::Instantce().ShowGuideByStep(2);
   engine::GameObject& btn = *g.view->block_clear_btn.Get();
   const engine::Vec2 at = btn.GetComponent<engine::RectTransform>()->ScreenRect().center();
   const size_t requests = g.host->requests().size();
