@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/camera.h"
+#include "game/progression/guide_controller.h"
 #include "engine/input.h"
 #include "engine/packaged_files.h"
 #include "engine/pathfinding.h"
@@ -121,6 +122,9 @@ class SkillEffectShots : public ::testing::Test {
 
 TEST_F(SkillEffectShots, EverySkillShowsItsEffectOnlyWhileItRuns) {
   Start(2);
+  // The tutorial's hints, hands and masks stay off the picture (the developer jump's state).
+  GuideController::Instantce().is_show_guide = false;
+  GuideController::Instantce().hideGuideByLevel(2);
   // Standing still facing the field, the miner, the fight and the model's clips off, so that only
   // the skills change the picture.
   if (auto* m = pcc->gameObject().GetComponent<Miner>()) m->SetEnabled(false);
