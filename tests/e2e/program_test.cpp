@@ -531,10 +531,10 @@ auto WhileLoaded(F run) {
 }
 
 TEST_F(ProgramTest, ARecordedBotRunReplaysToTheSameReportAlsoOnALoadedMachine) {
-  constexpr const char* kSeconds = "40";  // past the first special drop's thirty blocks
+  constexpr int kSeconds = 45;  // past the first special drop's thirty blocks
   const std::string recording = (dir / "run.jsonl").string();
   const std::string recorded =
-      FreshRun("recorded", std::string("--bot --seed 7 --seconds ") + kSeconds + " --record '" + recording + "'");
+      FreshRun("recorded", "--bot --seed 7 --seconds " + std::to_string(kSeconds) + " --record '" + recording + "'");
   ASSERT_FALSE(recorded.empty());
   const nlohmann::json rep = nlohmann::json::parse(recorded);
   ASSERT_GE(rep["blocks_destroyed"].get<int>(), 30) << "the bot did too little for the replay to show anything";
@@ -544,10 +544,10 @@ TEST_F(ProgramTest, ARecordedBotRunReplaysToTheSameReportAlsoOnALoadedMachine) {
   const std::string loaded = WhileLoaded([&] { return FreshRun("loaded", "--replay '" + recording + "'"); });
   EXPECT_EQ(WithoutWallSeconds(plain), WithoutWallSeconds(recorded));
   EXPECT_EQ(WithoutWallSeconds(loaded), WithoutWallSeconds(recorded));
-  EXPECT_EQ(nlohmann::json::parse(plain)["frames"], 40 * 60) << "the replay runs as long as the recording";
+  EXPECT_EQ(nlohmann::json::parse(plain)["frames"], kSeconds * 60) << "the replay runs as long as the recording";
 
   // Without the recorded input the same seed makes another run.
-  const std::string idle = FreshRun("idle", std::string("--seed 7 --seconds ") + kSeconds);
+  const std::string idle = FreshRun("idle", "--seed 7 --seconds " + std::to_string(kSeconds));
   EXPECT_NE(nlohmann::json::parse(idle)["blocks_destroyed"], rep["blocks_destroyed"]);
 }
 

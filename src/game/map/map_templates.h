@@ -18,7 +18,7 @@
 //                     "fly_target")
 //   "door_open"       the same gate with hinged leaves, the look of a door opening
 //                     (DoorOpening)
-//   "barrel"          an explosive barrel (grid code 12); its explosion is the barrels' own work
+//   "barrel"          an explosive barrel (grid code 12), built by mining/barrel_template.cpp
 //   "speed_minipick"  a golden pick floating over a glow (grid code 11); its pickup
 //                     behaviour is the boosts' own work
 //   "grid_gift"       a small treasure chest (grid codes 13, 14: the grid pickup under the
