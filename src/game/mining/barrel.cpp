@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "game/core/enums.h"
 #include "game/core/game_data.h"
+#include "game/core/game_session.h"
 #include "game/core/local_strongth.h"
 #include "game/map/map_controller.h"
 #include "game/mining/mining_templates.h"
@@ -50,6 +51,8 @@ bool SendOnce(const char* id) {
 }
 
 }  // namespace
+
+BarrelStats& BarrelStats::Instantce() { return GameSession::Current().Singleton<BarrelStats>(); }
 
 // --- set-up and state -------------------------------------------------------------
 
@@ -177,6 +180,8 @@ void Barrel::Blast() {
 
   const engine::Vec3 me = transform().position();
   constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  BarrelStats& stats = BarrelStats::Instantce();
+  ++stats.barrels_blasted;
   for (const auto& ref : hitBlocks) {
     MiningBlock* b = ref.Get();
     if (!b) continue;
@@ -186,8 +191,10 @@ void Barrel::Blast() {
     n = len > 1e-6f ? n / len : engine::Vec3(0);
     // A block mined out during the fuse ignores the hit; left unmarked, it would keep the
     // mark into its next life from the pool.
-    if (b->CurrentHP() > 0) b->SetIgnoreHitEffect();
+    const bool standing = b->CurrentHP() > 0;
+    if (standing) b->SetIgnoreHitEffect();
     b->GetHit(kInfinite, engine::Vec3(bp.x + n.x, me.y + 1, bp.z + n.z), n);
+    if (standing && b->CurrentHP() <= 0) ++stats.blocks_blasted;
   }
   if (SoundManager* sm = SoundManager::Instantce()) sm->PlayAudioByTag(AudioTag::Explosion);
   OnExplode.Raise();

@@ -32,6 +32,13 @@ class ParticleSystem;
 
 namespace game {
 
+// What the level's barrels did this session (the run report reads it).
+struct BarrelStats {
+  static BarrelStats& Instantce();
+  int barrels_blasted = 0;  // blasts that found blocks
+  int blocks_blasted = 0;   // blocks they destroyed
+};
+
 class Barrel : public MiningBlock {
  public:
   // Analytics ids (and, for the last two, the stored once-per-installation guards).

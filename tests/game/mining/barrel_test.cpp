@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
+#include "engine/pathfinding.h"
 #include "engine/physics.h"
+#include "engine/ui.h"
 #include "game/core/game_data.h"
 #include "game/map/map_controller.h"
 #include "game/map/portal_controller.h"
 #include "game/mining/barrel.h"
 #include "game/mining/barrel_template.h"
 #include "game/mining/mining_structure.h"
+#include "game/player/autoplayer.h"
 #include "game/progression/guide_controller.h"
 #include "mining_fixture.h"
 
@@ -270,6 +274,61 @@ TEST(BarrelSceneTest, TheTutorialStepsAdvanceOnTheHitAndOnTheBlastAlsoWhenTheBla
       EXPECT_EQ(!portal->is_lock, c.portalOpen);
     }
   }
+}
+
+TEST(BarrelSceneTest, TheBotSetsABarrelOffOnLevelTwoAndPicksUpTheOreItsBlastReleases) {
+  engine::Random::InitState(7);
+  testing::GameFixture g;
+  g.world->AddSystem<engine::Pathfinder>(*g.world);
+  g.world->AddSystem<engine::UiSystem>(*g.world);  // the bot presses the windows' buttons
+  g.world->AddSystem<engine::Input>(*g.world);
+  g.store->SetInt("level", 2);
+  g.StartGame();
+
+  // The valued pickups on the ground, and those a blast added to them.
+  auto lyingValued = [] {
+    std::vector<const CollectableOre*> out;
+    for (engine::Transform* t : MiningBlock::OresContainer().transform().children())
+      if (const auto* o = t->gameObject().GetComponent<CollectableOre>();
+          o && t->gameObject().activeSelf() && o->value > 0 && !o->collected)
+        out.push_back(o);
+    return out;
+  };
+  std::vector<const CollectableOre*> before;
+  std::vector<engine::WeakRef<CollectableOre>> released;
+  int blasts = 0, due = 0;  // due: one valued pickup per blasted block that still held ore
+  engine::Subscription onBlast = Barrel::OnBlast.Subscribe([&](Barrel& barrel) {
+    before = lyingValued();
+    for (const auto& ref : barrel.hitBlocks)
+      if (const MiningBlock* b = ref.Get(); b && b->CurrentHP() > 0 && b->currentOres >= 1) ++due;
+  });
+  engine::Subscription onGone = Barrel::OnExplode.Subscribe([&] {
+    if (BarrelStats::Instantce().barrels_blasted == blasts) return;  // one that found nothing
+    ++blasts;
+    for (const CollectableOre* o : lyingValued())
+      if (std::find(before.begin(), before.end(), o) == before.end())
+        released.emplace_back(*const_cast<CollectableOre*>(o));
+  });
+
+  Autoplayer bot;
+  int collected = 0;
+  const int kFrames = 600 * 60;
+  for (int i = 0; i < kFrames && (blasts == 0 || !released.empty()); ++i) {
+    g.files->WaitUntilPosted();
+    engine::PhysicsWorld::Get(*g.world).FlushChanges();
+    bot.Tick(*g.world, kFrame);
+    g.world->Step(kFrame);
+    std::erase_if(released, [&](const engine::WeakRef<CollectableOre>& r) {
+      const CollectableOre* o = r.Get();
+      // Taken by the character (it flies to the backpack with the flag set), or lost.
+      collected += o && o->collected;
+      return !o || o->collected || !o->gameObject().activeSelf();
+    });
+  }
+  ASSERT_GE(blasts, 1) << "no barrel went off in " << g.world->time().time << " s";
+  EXPECT_GT(due, 0);
+  EXPECT_EQ(collected, due) << "a unit of ore for every blasted block that held some";
+  EXPECT_TRUE(released.empty()) << released.size() << " units of blast ore still on the ground";
 }
 
 }  // namespace
