@@ -27,26 +27,26 @@ namespace game {
 namespace {
 
 // The tutorial steps a barrel drives: hit during the first, go to the second.
-struct StepMove {
+struct BarrelStepMove {
   int at, to;
 };
-constexpr StepMove kHitSteps[] = {{4, 41}, {46, 47}, {48, 49}};
-constexpr int kMagnetStep = 41;      // a barrel gone during it drops the special magnet
-constexpr StepMove kBlastSteps[] = {{47, 48}, {49, 44}};
-constexpr int kPortalStep = 49;      // a barrel gone during it opens the level exit
-constexpr int kNoAnalyticsStep = 48;  // its hit sends none of the first-level analytics
+constexpr BarrelStepMove kBarrelHitSteps[] = {{4, 41}, {46, 47}, {48, 49}};
+constexpr int kBarrelMagnetStep = 41;      // a barrel gone during it drops the special magnet
+constexpr BarrelStepMove kBarrelBlastSteps[] = {{47, 48}, {49, 44}};
+constexpr int kBarrelPortalStep = 49;      // a barrel gone during it opens the level exit
+constexpr int kBarrelQuietStep = 48;  // its hit sends none of the first-level analytics
 
-int GuideStep() { return GuideModel::Instantce().guide_step; }
+int BarrelGuideStep() { return GuideModel::Instantce().guide_step; }
 
-void SendEvent(const char* id) {
+void SendBarrelEvent(const char* id) {
   if (QuixSDKManager* sdk = QuixSDKManager::Instance()) sdk->UmCustomeEvent(id);
 }
 
 // Sends `id` unless its stored guard says it went out before on this installation.
-bool SendOnce(const char* id) {
+bool SendBarrelEventOnce(const char* id) {
   if (LocalStrongth::HasKey(id)) return false;
   LocalStrongth::SetItem(id, "1");
-  SendEvent(id);
+  SendBarrelEvent(id);
   return true;
 }
 
@@ -81,14 +81,14 @@ void Barrel::GetHit(double /*damage*/, const engine::Vec3& /*point*/, const engi
   SetOff();
   CurrentState = 1;
 
-  const int step = GuideStep();
-  for (const StepMove& m : kHitSteps) {
+  const int step = BarrelGuideStep();
+  for (const BarrelStepMove& m : kBarrelHitSteps) {
     if (m.at != step) continue;
     GuideController::Instantce().ShowGuideByStep(m.to);
-    if (m.at == 4) SendEvent(kFirstHitEvent);
-    if (m.at == kNoAnalyticsStep) return;
+    if (m.at == 4) SendBarrelEvent(kFirstHitEvent);
+    if (m.at == kBarrelQuietStep) return;
   }
-  if (GameData::Instantce().level == 1 && !SendOnce(kSecondEvent)) SendOnce(kThirdEvent);
+  if (GameData::Instantce().level == 1 && !SendBarrelEventOnce(kSecondEvent)) SendBarrelEventOnce(kThirdEvent);
 }
 
 void Barrel::SetStateAndHit(std::function<void()> callBack) {
@@ -203,11 +203,11 @@ void Barrel::Blast() {
 }
 
 void Barrel::GuideAfterBlast() {
-  const int step = GuideStep();
-  if (step == kMagnetStep) MapController::Instantce().ShowSpeicalMagent(transform().position(), false);
-  for (const StepMove& m : kBlastSteps)
+  const int step = BarrelGuideStep();
+  if (step == kBarrelMagnetStep) MapController::Instantce().ShowSpeicalMagent(transform().position(), false);
+  for (const BarrelStepMove& m : kBarrelBlastSteps)
     if (m.at == step) GuideController::Instantce().ShowGuideByStep(m.to);
-  if (step == kPortalStep) MapController::Instantce().AtonceLock();
+  if (step == kBarrelPortalStep) MapController::Instantce().AtonceLock();
 }
 
 void Barrel::Remove() {

@@ -1,6 +1,7 @@
 #include "game/mining/screen_shaker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera.h"
 #include "engine/world.h"
@@ -16,7 +17,8 @@ void ScreenShaker::Start() {
     if (cam.Get()) noises_.push_back(cam);
   if (!noises_.empty() && hittingBlocks)
     hitSubscription_ = MiningBlock::OnBlockHit.Subscribe([this](MiningBlock& b) { OnBlockHit(b); });
-  if (!noises_.empty()) blastSubscription_ = Barrel::OnBlast.Subscribe([this](Barrel&) { OnBlast(); });
+  if (!noises_.empty())
+    blastSubscription_ = Barrel::OnBlast.Subscribe([this](Barrel& b) { OnBlast(b.transform().position()); });
 }
 
 void ScreenShaker::OnDestroy() {
@@ -27,7 +29,7 @@ void ScreenShaker::OnDestroy() {
 float ScreenShaker::BlastGain() const {
   if (blastStart_ < 0 || blastTime <= 0) return 0;
   const double t = (world().time().time - blastStart_) / blastTime;
-  return t >= 1 ? 0.f : blastIntensity * static_cast<float>(1 - t);
+  return t >= 1 ? 0.f : blastGain_ * static_cast<float>(1 - t);
 }
 
 void ScreenShaker::SetGain(float gain) {
@@ -37,7 +39,13 @@ void ScreenShaker::SetGain(float gain) {
     if (engine::Camera* cam = ref.Get()) cam->shakeAmplitude = g;
 }
 
-void ScreenShaker::OnBlast() {
+void ScreenShaker::OnBlast(const engine::Vec3& at) {
+  const engine::Vec3 me = transform().position();
+  const float d = std::sqrt((at.x - me.x) * (at.x - me.x) + (at.z - me.z) * (at.z - me.z));
+  const float near = blastReach > 0 ? std::clamp(1.f - d / blastReach, 0.f, 1.f) : 1.f;
+  // A nearer blast while one still shakes takes over; a farther one does not calm it.
+  if (near * blastIntensity < BlastGain()) return;
+  blastGain_ = near * blastIntensity;
   blastStart_ = world().time().time;
   SetGain(hitGain_);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/component.h"
 #include "engine/event.h"
+#include "engine/math.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -28,11 +29,12 @@ class ScreenShaker : public engine::Component {
   std::vector<engine::WeakRef<engine::Camera>> shakingCameras;
   float intensity = 0.6f;  // amplitude gain during a shake (1: a gentle hit)
   float time = 0.12f;      // s
-  float blastIntensity = 6.f;  // amplitude gain at a blast, fading to 0
+  float blastIntensity = 6.f;  // amplitude gain at a blast next to the cameras, fading to 0
   float blastTime = 0.6f;      // s
+  float blastReach = 18.f;     // a blast this far from the shaker (or farther) is not felt
 
   void OnBlockHit(MiningBlock& block);
-  void OnBlast();
+  void OnBlast(const engine::Vec3& at);
 
   void Start() override;
   void Update() override;
@@ -49,6 +51,7 @@ class ScreenShaker : public engine::Component {
   int head_ = 0, pending_ = 0;
   float hitGain_ = 0;
   double blastStart_ = -1;  // game time of the last blast; < 0: none yet
+  float blastGain_ = 0;     // its gain at the start, after its distance
   engine::Subscription hitSubscription_, blastSubscription_;
 };
 
