@@ -4,6 +4,7 @@
 //   fuse and blast        Fuse, Blast, GuideAfterBlast, Remove
 #include "game/mining/barrel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -147,7 +148,10 @@ engine::Task Barrel::Fuse() {
     co_return;
   }
   const engine::Time& clock = world().time();
-  const double quota = std::nearbyint(hitBlockOresQty / explodingTime * clock.deltaTime);
+  // No fuse (or a frame longer than it): everything in the first frame.
+  const double all = std::max(hitBlockOresQty, 1);
+  const double quota =
+      explodingTime > 0 ? std::min<double>(std::nearbyint(hitBlockOresQty / explodingTime * clock.deltaTime), all) : all;
   preloadQuota_ = quota < 1 ? 1 : static_cast<int>(quota);
   const double start = clock.time;
   double elapsed = 0;

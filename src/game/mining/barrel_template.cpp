@@ -176,8 +176,8 @@ GameObject& Asleep(GameObject& parent, const char* name, Vec3 at) {
 engine::ParticleSystem& BuildBlast(GameObject& root) {
   // Sizes and speeds are world units: the effect is born after the barrel's scale.
   GameObject& fx = Asleep(root, "explodingFX", Vec3(0, 0.25f, 0));
-  auto& fire = Burst(fx, 36, 0.35f, 0.6f);
-  fire.blend = engine::ParticleBlend::Additive;
+  // Blended, not added: on the light sand an added orange burns out to white.
+  auto& fire = Burst(fx, 40, 0.35f, 0.65f);
   fire.startSpeedMin = 2.f;
   fire.startSpeedMax = 6.f;
   fire.startSizeMin = 0.7f;
@@ -186,18 +186,30 @@ engine::ParticleSystem& BuildBlast(GameObject& root) {
   fire.drag = 4.f;
   fire.sizeStart = 0.8f;
   fire.sizeEnd = 2.2f;
-  fire.colorStart = Color{1.f, 0.9f, 0.45f, 1};
-  fire.colorEnd = Color{0.95f, 0.3f, 0.08f, 0};
+  fire.colorStart = Color{1.f, 0.66f, 0.14f, 1};
+  fire.colorEnd = Color{0.6f, 0.16f, 0.06f, 0};
 
-  auto& flash = Burst(Child(fx, "Flash"), 3, 0.14f, 0.2f);
+  // A hot core and a short flash over it.
+  auto& core = Burst(Child(fx, "Core"), 12, 0.15f, 0.3f);
+  core.blend = engine::ParticleBlend::Additive;
+  core.startSpeedMin = 1.f;
+  core.startSpeedMax = 3.f;
+  core.startSizeMin = 0.8f;
+  core.startSizeMax = 1.2f;
+  core.drag = 5.f;
+  core.sizeEnd = 1.6f;
+  core.colorStart = Color{1.f, 0.85f, 0.35f, 1};
+  core.colorEnd = Color{1.f, 0.4f, 0.05f, 0};
+
+  auto& flash = Burst(Child(fx, "Flash"), 2, 0.08f, 0.12f);
   flash.blend = engine::ParticleBlend::Additive;
   flash.startSpeedMin = flash.startSpeedMax = 0;
-  flash.startSizeMin = 4.5f;
-  flash.startSizeMax = 5.5f;
+  flash.startSizeMin = 4.f;
+  flash.startSizeMax = 4.8f;
   flash.sizeStart = 0.6f;
   flash.sizeEnd = 1.4f;
-  flash.colorStart = Color{1.f, 1.f, 0.9f, 1};
-  flash.colorEnd = Color{1.f, 0.75f, 0.35f, 0};
+  flash.colorStart = Color{1.f, 0.9f, 0.6f, 0.9f};
+  flash.colorEnd = Color{1.f, 0.6f, 0.2f, 0};
 
   auto& sparks = Burst(Child(fx, "Sparks"), 30, 0.35f, 0.7f);
   sparks.blend = engine::ParticleBlend::Additive;

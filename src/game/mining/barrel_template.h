@@ -6,7 +6,7 @@
 //   "Barrel"            the model the animation swells and shakes; "Barrel/Spark" flares
 //   "Barrel/FuseSparks" sparks spat from the fuse while it burns (started by the animation)
 //   "explodingFX"       the fireball (asleep until the barrel goes off); its children
-//                       "Flash", "Sparks", "Debris" and "Smoke" play with it
+//                       "Core", "Flash", "Sparks", "Debris" and "Smoke" play with it
 //
 // Modelled small: map construction scales a barrel by 2.04 (about 0.9 tall then).
 #pragma once

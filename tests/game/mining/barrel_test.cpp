@@ -3,6 +3,7 @@
 // real game scene the first swing on level 2, the tutorial steps and the first-level analytics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -109,11 +110,26 @@ TEST(BarrelTest, ABlockMinedOutDuringTheFuseIgnoresTheBlastAndTheRestGoTowardsTh
   blocks[0]->GetHit(kInfinite, Vec3(0), Vec3(1, 0, 0));
   std::vector<const MiningBlock*> mined;
   engine::Subscription sub = MiningBlock::OnBlockMined.Subscribe([&](MiningBlock& b) { mined.push_back(&b); });
+  std::vector<const engine::Transform*> lyingBefore;
+  for (const engine::Transform* t : MiningBlock::OresContainer().transform().children()) lyingBefore.push_back(t);
   f.Frames(static_cast<int>(std::lround(barrel.explodingTime / kFrame)) + 2);
 
   EXPECT_EQ(mined, std::vector<const MiningBlock*>{blocks[1]}) << "only the block still standing";
   EXPECT_FALSE(blocks[0]->ignoreHitEffect) << "a parked block keeps no mark for its next use";
   EXPECT_FALSE(blocks[1]->gameObject().activeSelf());
+
+  // Its ore bursts out on the barrel's side of it.
+  f.Frames(20);
+  const Vec3 from = blocks[1]->transform().position();
+  const Vec3 toBarrel = barrel.transform().position() - from;
+  int released = 0;
+  for (const engine::Transform* t : MiningBlock::OresContainer().transform().children()) {
+    if (std::find(lyingBefore.begin(), lyingBefore.end(), t) != lyingBefore.end()) continue;
+    const Vec3 d = t->position() - from;
+    EXPECT_GT(d.x * toBarrel.x + d.z * toBarrel.z, 0) << t->position().x << ", " << t->position().z;
+    ++released;
+  }
+  EXPECT_EQ(released, MiningBlock::kOresPerRelease);
 }
 
 TEST(BarrelTest, ABlastThatFindsNothingRemovesTheBarrelQuietlyAfterTheHitsOwnStep) {
