@@ -17,6 +17,7 @@
 #include "game/map/portal_controller.h"
 #include "game/mining/barrel.h"
 #include "game/mining/barrel_template.h"
+#include "game/mining/mining_sensor.h"
 #include "game/mining/mining_structure.h"
 #include "game/player/autoplayer.h"
 #include "game/progression/guide_controller.h"
@@ -157,6 +158,22 @@ TEST(BarrelTest, ABlastThatFindsNothingRemovesTheBarrelQuietlyAfterTheHitsOwnSte
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(GuideModel::Instantce().guide_step, c.after);
   }
+}
+
+TEST(BarrelTest, AnInertBarrelIsNoDiggersTargetUntilItIsArmed) {
+  BarrelFixture f;
+  MiningBlock& aside = f.Block("Ore01", 5, Vec3(1, 0, 1));
+  Barrel& barrel = f.MakeBarrel(/*armed=*/false);
+  barrel.transform().SetPosition(Vec3(0, 0, 1));  // straight ahead
+  auto& sensor = f.world->CreateObject("Sensor").AddComponent<MiningSensor>();
+  sensor.AddBlock(barrel);
+  sensor.AddBlock(aside);
+  const Vec3 forward(0, 0, 1);
+  EXPECT_EQ(sensor.GetClosestBlock(Vec3(0), forward), &aside);
+  barrel.setHitActive(true);
+  EXPECT_EQ(sensor.GetClosestBlock(Vec3(0), forward), &barrel);
+  barrel.setHitActive(false);
+  EXPECT_EQ(sensor.GetClosestBlock(Vec3(0), forward), &aside) << "and none again once disarmed";
 }
 
 // --- the real game scene --------------------------------------------------------------
