@@ -32,10 +32,11 @@ struct BarrelStepMove {
   int at, to;
 };
 constexpr BarrelStepMove kBarrelHitSteps[] = {{4, 41}, {46, 47}, {48, 49}};
-constexpr int kBarrelMagnetStep = 41;      // a barrel gone during it drops the special magnet
 constexpr BarrelStepMove kBarrelBlastSteps[] = {{47, 48}, {49, 44}};
-constexpr int kBarrelPortalStep = 49;      // a barrel gone during it opens the level exit
-constexpr int kBarrelQuietStep = 48;  // its hit sends none of the first-level analytics
+constexpr int kBarrelFirstStep = 4;    // its hit sends the first barrel's analytics event
+constexpr int kBarrelQuietStep = 48;   // its hit sends none of the first-level analytics
+constexpr int kBarrelMagnetStep = 41;  // a barrel gone during it drops the special magnet
+constexpr int kBarrelPortalStep = 49;  // a barrel gone during it opens the level exit
 
 int BarrelGuideStep() { return GuideModel::Instantce().guide_step; }
 
@@ -86,7 +87,7 @@ void Barrel::GetHit(double /*damage*/, const engine::Vec3& /*point*/, const engi
   for (const BarrelStepMove& m : kBarrelHitSteps) {
     if (m.at != step) continue;
     GuideController::Instantce().ShowGuideByStep(m.to);
-    if (m.at == 4) SendBarrelEvent(kFirstHitEvent);
+    if (m.at == kBarrelFirstStep) SendBarrelEvent(kFirstHitEvent);
     if (m.at == kBarrelQuietStep) return;
   }
   if (GameData::Instantce().level == 1 && !SendBarrelEventOnce(kSecondEvent)) SendBarrelEventOnce(kThirdEvent);

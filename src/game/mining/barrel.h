@@ -57,7 +57,7 @@ class Barrel : public MiningBlock {
   // --- fields, in their authored order ---
   uint32_t explodingLayer = 0;  // layers the blast reaches; the "Block" layer when left 0
   float radius = 2.2f;          // blast sphere radius (world units)
-  float explodingTime = kDefaultFuse; // fuse: seconds from the hit to the blast
+  float explodingTime = kDefaultFuse;  // fuse: seconds from the hit to the blast
   engine::WeakRef<engine::Animator> animator;
   engine::WeakRef<engine::ParticleSystem> explodingFX;  // the blast; particle systems under it play too
   int interstitialNumber = 0;   // not read
@@ -70,7 +70,8 @@ class Barrel : public MiningBlock {
 
   // --- static members ---
   static inline int BarrelISQuantity = 0;  // not read
-  // Once per barrel, when it is removed (after the blast, or at once when it found nothing).
+  // Once per barrel, when it is removed: after its blast, or a frame after the hit when the
+  // blast found nothing.
   static inline engine::Event<> OnExplode;
   // At the blast, before the blocks go: the camera shake and anything else that wants to feel it.
   static inline engine::Event<Barrel&> OnBlast;
