@@ -110,6 +110,7 @@ void Barrel::SetOff() {
   }
   currentHP = 0;
   if (engine::Animator* a = animator.Get()) {
+    a->SetEnabled(true);
     if (a->HasParameter(kFuseRate) && explodingTime > 0) a->SetFloat(kFuseRate, kDefaultFuse / explodingTime);
     a->SetTrigger(kExplodeTrigger);
   }

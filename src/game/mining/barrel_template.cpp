@@ -1,10 +1,11 @@
 // The barrel's template.
 //   palette and parts
-//   the fuse: FuseGlow, the "explode" animation
+//   the fuse: FuseGlow, the "explode" animation (the animator sleeps until the hit)
 //   the blast effects
 //   the template
 #include "game/mining/barrel_template.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/mesh.h"
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "engine/task.h"
 #include "engine/world.h"
 #include "game/map/map_templates.h"
 #include "game/mining/barrel.h"
@@ -61,7 +63,7 @@ constexpr const char* kFuseEvent = "fuse";
 constexpr float kClipSeconds = Barrel::kDefaultFuse;
 
 // While the fuse burns: the keg glows hotter and the fuse spits sparks. Started by the
-// animation's "fuse" event, so an inert or idle barrel costs nothing per frame.
+// animation's "fuse" event as a task of its own, so an idle barrel costs nothing per frame.
 class FuseGlow final : public engine::Component {
  public:
   engine::WeakRef<engine::MeshRenderer> body;
@@ -69,41 +71,36 @@ class FuseGlow final : public engine::Component {
 
   void OnAnimationEvent(const std::string& name) override {
     if (name != kFuseEvent) return;
-    burning_ = true;
-    burnt_ = 0;
     if (engine::ParticleSystem* s = sparks.Get()) {
       s->gameObject().SetActive(true);
       s->Play();
     }
-  }
-  void Update() override {
-    if (!burning_) return;
-    const Barrel* barrel = gameObject().GetComponent<Barrel>();
-    const float fuse = barrel && barrel->explodingTime > 0 ? barrel->explodingTime : kClipSeconds;
-    burnt_ += world().time().deltaTime;
-    const float t = std::min(burnt_ / fuse, 1.f);
-    // Pulses quicker and brighter as the blast comes.
-    const float pulse = 0.5f + 0.5f * std::sin(burnt_ * (10.f + 30.f * t));
-    if (engine::MeshRenderer* r = body.Get()) {
-      const float heat = t * (0.5f + 0.5f * pulse);
-      r->tint = Color{1.f + 0.6f * heat, 1.f + 0.5f * heat, 1.f + 0.3f * heat, 1};
-    }
+    StartTask(Burn());
   }
 
  private:
-  bool burning_ = false;
-  float burnt_ = 0;
+  // Ends with the barrel's object (the blast deactivates it).
+  engine::Task Burn() {
+    const Barrel* barrel = gameObject().GetComponent<Barrel>();
+    const float fuse = barrel && barrel->explodingTime > 0 ? barrel->explodingTime : kClipSeconds;
+    float burnt = 0;
+    for (;;) {
+      const float t = std::min(burnt / fuse, 1.f);
+      // Pulses quicker and brighter as the blast comes.
+      const float pulse = 0.5f + 0.5f * std::sin(burnt * (10.f + 30.f * t));
+      if (engine::MeshRenderer* r = body.Get()) {
+        const float heat = t * (0.5f + 0.5f * pulse);
+        r->tint = Color{1.f + 0.6f * heat, 1.f + 0.5f * heat, 1.f + 0.3f * heat, 1};
+      }
+      co_await engine::NextFrame{};
+      burnt += world().time().deltaTime;
+    }
+  }
 };
 
 struct Bones {
   engine::BoneId keg, spark;
 };
-
-void IdlePose(const Bones& b, engine::PoseContext& p) {
-  // The spark flickers on its fuse.
-  const float f = 1.f + 0.18f * std::sin(p.seconds * 17.f) + 0.1f * std::sin(p.seconds * 41.f);
-  p.SetScaleFromRest(b.spark, Vec3(f));
-}
 
 void ExplodePose(const Bones& b, engine::PoseContext& p) {
   const float t = std::min(p.normalizedTime, 1.f);
@@ -126,7 +123,7 @@ std::shared_ptr<const engine::AnimatorController> BuildController() {
   ctl->AddFloat(Barrel::kFuseRate, 1);
   const Bones b{ctl->AddBone("Barrel"), ctl->AddBone("Barrel/Spark")};
   const int base = ctl->AddLayer("Base");
-  ctl->AddState(base, engine::AnimStateDef(kIdle, 1.f, true).Pose([b](engine::PoseContext& p) { IdlePose(b, p); }));
+  ctl->AddState(base, engine::AnimStateDef(kIdle, 1.f, true));  // at rest
   ctl->AddState(base, engine::AnimStateDef(kExplode, kClipSeconds, false)
                           .SpeedBy(Barrel::kFuseRate)
                           .Event(0, kFuseEvent)
@@ -303,6 +300,7 @@ void Build(GameObject& root) {
   glow.sparks = BuildFuseSparks(keg);
   auto& animator = root.AddComponent<engine::Animator>();
   animator.SetController(BarrelController());
+  animator.SetEnabled(false);  // a barrel at rest needs no stepping: the hit wakes it
   barrel.animator = animator;
   barrel.explodingFX = BuildBlast(root);
 

@@ -93,6 +93,7 @@ TEST(BarrelTest, TheFuseSpreadsThePreloadOverItsFramesAndTheBlastTakesEveryBlock
     f.Frames(fuseFrames - 4);
     for (const MiningBlock* b : blocks) EXPECT_GT(b->CurrentHP(), 0) << "nothing goes before the fuse is out";
     EXPECT_TRUE(barrel.gameObject().activeSelf());
+    EXPECT_GT(barrel.transform().Find("Barrel")->localScale().y, 1.25f) << "the keg swells over the fuse";
     f.Frames(4);
     for (const MiningBlock* b : blocks) EXPECT_FALSE(b->gameObject().activeSelf());
     EXPECT_GT(outside.CurrentHP(), 0);
