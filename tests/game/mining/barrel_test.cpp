@@ -161,6 +161,32 @@ TEST(BarrelTest, ABlastThatFindsNothingRemovesTheBarrelQuietlyAfterTheHitsOwnSte
   }
 }
 
+TEST(BarrelTest, ABlastSetsOffAnArmedBarrelInReachButNotAnInertOne) {
+  BarrelFixture f;
+  Barrel& first = f.MakeBarrel();
+  Barrel& armed = f.MakeBarrel();
+  armed.transform().SetPosition(Vec3(2, 0, 0));
+  Barrel& inert = f.MakeBarrel(/*armed=*/false);
+  inert.transform().SetPosition(Vec3(-2, 0, 0));
+  MiningBlock& pastArmed = f.Block("Ore01", 5, Vec3(4, 0, 0));  // out of the first's reach
+  int blasts = 0;
+  engine::Subscription sub = Barrel::OnBlast.Subscribe([&](Barrel&) { ++blasts; });
+  f.Frames(1);
+
+  first.GetHit(1, Vec3(0), Vec3(1, 0, 0));
+  const int fuseFrames = static_cast<int>(std::lround(first.explodingTime / kFrame));
+  f.Frames(fuseFrames + 2);
+  EXPECT_EQ(blasts, 1);
+  EXPECT_DOUBLE_EQ(armed.CurrentHP(), 0) << "set off by the blast";
+  EXPECT_TRUE(inert.gameObject().activeSelf());
+  EXPECT_GT(pastArmed.CurrentHP(), 0);
+  f.Frames(fuseFrames + 2);
+  EXPECT_EQ(blasts, 2);
+  EXPECT_FALSE(armed.gameObject().activeSelf());
+  EXPECT_FALSE(pastArmed.gameObject().activeSelf()) << "the second blast reaches on";
+  EXPECT_TRUE(inert.gameObject().activeSelf());
+}
+
 TEST(BarrelTest, AnInertBarrelIsNoDiggersTargetUntilItIsArmed) {
   BarrelFixture f;
   MiningBlock& aside = f.Block("Ore01", 5, Vec3(1, 0, 1));
