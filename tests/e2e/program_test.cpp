@@ -553,9 +553,7 @@ TEST_F(ProgramTest, AutoplayerTakesASkillFiresTheBoostAndGetsABuffOnTheThirdLeve
 
 // A new player's first run: the bot follows the tutorial of level 1 (the pick, the barrels,
 // the magnet, the door, the portal the last blast opens) and reaches level 2.
-// Off until barrels go off when mined: without the blast the tutorial waits at its first
-// barrel for good.
-TEST_F(ProgramTest, DISABLED_AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
+TEST_F(ProgramTest, AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
   RunResult r = RunProgram("--headless --bot --seconds 1200 " + Save() + " --report '" + (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
@@ -604,10 +602,10 @@ auto WhileLoaded(F run) {
 }
 
 TEST_F(ProgramTest, ARecordedBotRunReplaysToTheSameReportAlsoOnALoadedMachine) {
-  constexpr const char* kSeconds = "40";  // past the first special drop's thirty blocks
+  constexpr int kSeconds = 45;  // past the first special drop's thirty blocks
   const std::string recording = (dir / "run.jsonl").string();
   const std::string recorded =
-      FreshRun("recorded", std::string("--bot --seed 7 --seconds ") + kSeconds + " --record '" + recording + "'");
+      FreshRun("recorded", "--bot --seed 7 --seconds " + std::to_string(kSeconds) + " --record '" + recording + "'");
   ASSERT_FALSE(recorded.empty());
   const nlohmann::json rep = nlohmann::json::parse(recorded);
   ASSERT_GE(rep["blocks_destroyed"].get<int>(), 30) << "the bot did too little for the replay to show anything";
@@ -617,10 +615,10 @@ TEST_F(ProgramTest, ARecordedBotRunReplaysToTheSameReportAlsoOnALoadedMachine) {
   const std::string loaded = WhileLoaded([&] { return FreshRun("loaded", "--replay '" + recording + "'"); });
   EXPECT_EQ(WithoutWallSeconds(plain), WithoutWallSeconds(recorded));
   EXPECT_EQ(WithoutWallSeconds(loaded), WithoutWallSeconds(recorded));
-  EXPECT_EQ(nlohmann::json::parse(plain)["frames"], 40 * 60) << "the replay runs as long as the recording";
+  EXPECT_EQ(nlohmann::json::parse(plain)["frames"], kSeconds * 60) << "the replay runs as long as the recording";
 
   // Without the recorded input the same seed makes another run.
-  const std::string idle = FreshRun("idle", std::string("--seed 7 --seconds ") + kSeconds);
+  const std::string idle = FreshRun("idle", "--seed 7 --seconds " + std::to_string(kSeconds));
   EXPECT_NE(nlohmann::json::parse(idle)["blocks_destroyed"], rep["blocks_destroyed"]);
 }
 

@@ -4,6 +4,7 @@
 #include "game/core/game_session.h"
 #include "game/map/map_controller.h"
 #include "game/agents/base_enemy.h"
+#include "game/mining/barrel.h"
 #include "game/map/map_model.h"
 #include "game/map/portal_controller.h"
 #include "game/map/map_view.h"
@@ -102,6 +103,9 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   const bool fought = live && GameSession::Current().HasSingleton<CombatStats>();
   r["enemies_killed"] = fought ? CombatStats::Instantce().enemies_killed : 0;
   r["player_deaths"] = fought ? CombatStats::Instantce().player_deaths : 0;
+  const bool blasted = live && GameSession::Current().HasSingleton<BarrelStats>();
+  r["barrels_blasted"] = blasted ? BarrelStats::Instantce().barrels_blasted : 0;
+  r["blocks_blasted"] = blasted ? BarrelStats::Instantce().blocks_blasted : 0;
   const PortalController* portal = live ? PortalController::Instance.Get() : nullptr;
   r["portal_open"] = portal && !portal->is_lock;
   r["skins_owned"] = live ? Json(SkinController::OwnedSkins()) : Json::array();

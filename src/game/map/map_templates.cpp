@@ -3,7 +3,7 @@
 //   mountain segment
 //   wall piece
 //   door
-//   barrel, speed pick, treasure chest, magnet, smoke
+//   speed pick, treasure chest, magnet, smoke (the barrel is mining/barrel_template.cpp)
 //   RegisterMapTemplates
 #include "game/map/map_templates.h"
 
@@ -20,6 +20,7 @@
 #include "game/map/map_save_and_load.h"
 #include "game/map/smoke.h"
 #include "game/map/wall.h"
+#include "game/mining/barrel_template.h"
 #include "game/mining/terrain.h"
 
 namespace game {
@@ -197,19 +198,6 @@ void BuildDoorOpening(GameObject& root) {
 
 // --- pickups ---------------------------------------------------------------------------------
 
-void BuildBarrel(GameObject& root) {
-  // Modelled small: the grid places it with a scale of 2.04 (about 0.9 tall then).
-  GameObject& b = Child(root, "Barrel");
-  auto& body = Part(b, "Body", Primitives::Cylinder(0.2f, 0.44f, 14), Lit(kRed), Vec3(0, 0.22f, 0));
-  body.castsShadow = true;
-  for (float y : {0.07f, 0.37f}) Part(b, "Band", Primitives::Cylinder(0.208f, 0.04f, 14), Lit(kIron), Vec3(0, y, 0));
-  Part(b, "Lid", Primitives::Cylinder(0.17f, 0.02f, 14), Lit(Color::RGB(0xb5362a)), Vec3(0, 0.445f, 0));
-  Part(b, "Label", Box(Vec3(0.16f, 0.13f, 0.03f), 0.01f), Lit(Color::RGB(0xf7d038)), Vec3(0, 0.22f, -0.195f));
-  Part(b, "Mark", Box(Vec3(0.05f, 0.09f, 0.01f), 0.005f), Lit(kInk), Vec3(0, 0.22f, -0.212f));
-  Part(b, "Fuse", Primitives::Cylinder(0.012f, 0.09f, 6), Lit(kInk), Vec3(0.06f, 0.49f, 0), Vec3(0, 0, -20));
-  Part(b, "Spark", Primitives::Sphere(0.025f, 8, 6), Glowing(Color::RGB(0xffa020), 1.0f), Vec3(0.075f, 0.535f, 0));
-}
-
 void BuildSpeedPick(GameObject& root) {
   Part(root, "Glow", Primitives::Cylinder(0.42f, 0.02f, 20), Clear(Color::RGB(0xfff1a0), 0.55f), Vec3(0, 0.03f, 0));
   GameObject& pick = Child(root, "Pick", Vec3(0, 0.55f, 0));
@@ -268,7 +256,7 @@ void RegisterMapTemplates(engine::World& world) {
   world.RegisterTemplate(std::string(kDoorTemplate), BuildDoor);
   world.RegisterTemplate(std::string(kDoorOpeningTemplate), BuildDoorOpening);
   world.RegisterTemplate(std::string(kLayoutDoorTemplate), BuildLayoutDoor);
-  world.RegisterTemplate(std::string(kBarrelTemplate), BuildBarrel);
+  world.RegisterTemplate(std::string(kBarrelTemplate), BuildBarrelTemplate);
   world.RegisterTemplate(std::string(kSpeedPickupTemplate), BuildSpeedPick);
   world.RegisterTemplate(std::string(kGiftTemplate), BuildGift);
   world.RegisterTemplate(std::string(kMagnetTemplate), BuildMagnet);

@@ -20,7 +20,7 @@
 //                     (DoorOpening)
 //   "door_obj"        the same gate as a door of the layout capture tool (DoorExpend only:
 //                     no cost panel, no body)
-//   "barrel"          an explosive barrel (grid code 12); its explosion is the barrels' own work
+//   "barrel"          an explosive barrel (grid code 12), built by mining/barrel_template.cpp
 //   "speed_minipick"  a golden pick floating over a glow (grid code 11); its pickup
 //                     behaviour is the boosts' own work
 //   "grid_gift"       a small treasure chest (grid codes 13, 14: the grid pickup under the

@@ -442,7 +442,8 @@ void MapView::CollectNavBoxes(std::vector<engine::NavBox>& out) const {
     for (engine::Transform* t : box.children())
       if (t->gameObject().activeSelf()) out.push_back({box.ChildPosition(t->localPosition()), Vec3(0.5f), 0});
   }
-  for (const ObjectRef* box : {&wallBox, &door_box, &leftMountainBox, &rightMountainBox, &topMountainBox}) {
+  // The pickup container: its standing barrels (the only pickups with a footprint).
+  for (const ObjectRef* box : {&wallBox, &door_box, &leftMountainBox, &rightMountainBox, &topMountainBox, &buff_box}) {
     GameObject* b = box->Get();
     if (!b) continue;
     for (engine::Transform* t : b->transform().children()) {

@@ -31,7 +31,7 @@
 // of 0.75 units, centred on the level's cells, and rescanned in build step 4, then every
 // 5 s of play (Update) and on demand (RescanPathfinding).
 //
-// Where a placed object's own behaviour is still to come (magnets, barrels), its placer marks
+// Where a placed object's own behaviour is still to come (magnets), its placer marks
 // where that call joins. Helpers and upgrade stations are set up by setHelper
 // (HelperController::Init) and initUpgradeBox (UpgradeCtrl::Init).
 // Main thread only.

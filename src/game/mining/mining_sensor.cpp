@@ -7,6 +7,7 @@
 #include "engine/collider.h"
 #include "engine/game_object.h"
 #include "game/mining/mining_block.h"
+#include "game/mining/mining_templates.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void MiningSensor::Awake() {
   });
   closeBlocks.reserve(64);
   depletedBlocks.reserve(64);
+  blockLayer_ = EnsureBlockLayer();
 }
 
 void MiningSensor::OnDestroy() { minedSubscription_.Reset(); }
@@ -59,6 +61,8 @@ MiningBlock* MiningSensor::GetClosestBlock(const engine::Vec3& position, const e
       depletedBlocks.push_back(i);
       continue;
     }
+    // Listed while near, mined only while on the layer the diggers' swings reach.
+    if (b->gameObject().layer() != blockLayer_) continue;
     const engine::Vec3 to = Flat(b->transform().position() - position);
     const float score = fwd.x * to.x + fwd.z * to.z;
     if (score >= bestScore) {  // >=: the later block wins a tie

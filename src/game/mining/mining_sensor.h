@@ -26,7 +26,8 @@ class MiningSensor : public engine::Component {
 
   // The active block whose ground-plane direction from `position` best matches `forward`
   // (ground plane too); on equal scores the later one in the list. Inactive blocks met on
-  // the way are dropped from the list. Null when none is active.
+  // the way are dropped from the list; blocks off the "Block" layer (an inert barrel) stay
+  // listed but are not picked. Null when none is active.
   MiningBlock* GetClosestBlock(const engine::Vec3& position, const engine::Vec3& forward);
 
   // Adds or removes a block by hand (the trigger callbacks use these).
@@ -40,6 +41,7 @@ class MiningSensor : public engine::Component {
 
  private:
   engine::Subscription minedSubscription_;
+  int blockLayer_ = -1;
 };
 
 }  // namespace game

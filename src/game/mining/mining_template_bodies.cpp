@@ -32,6 +32,13 @@ void AddBlockCollider(engine::GameObject& root) {
   root.SetLayer(EnsureBlockLayer());
 }
 
+void AddBarrelCollider(engine::GameObject& root, const engine::Vec3& center, const engine::Vec3& size) {
+  auto& box = root.AddComponent<engine::BoxCollider>();
+  box.SetCenter(center);
+  box.SetSize(size);
+  root.SetLayer(EnsureBlockLayer());
+}
+
 void AddPickupBody(engine::GameObject& root, engine::GameObject& touch) {
   auto& rb = root.AddComponent<engine::Rigidbody>();
   rb.SetDrag(1.f);

@@ -8,6 +8,7 @@
 #include "game/core/enums.h"
 #include "game/core/util.h"
 #include "game/map/drops.h"
+#include "game/mining/barrel.h"
 #include "game/mining/node_pool.h"
 
 namespace game {
@@ -39,7 +40,7 @@ void PickupPlacer::setBuffByNum(int code, int line, int colum, int width, int he
   obj.transform().SetPosition(q);
   if (code == kCellBarrel) {
     ++barrels;
-    // Barrel::Init joins here with the barrels.
+    if (auto* barrel = obj.GetComponent<Barrel>()) barrel->Init();
     obj.SetName("barel" + std::to_string(barrels));
   }
 }

@@ -182,12 +182,7 @@ void GuideView::ShowGuideByStep(int step) {
         arrow->transform().SetPosition(barrel->transform().position() + kBarrelArrowOffset);
         arrow->SetActive(true);
       }
-      if (auto* b = barrel->GetComponent<Barrel>()) {
-        b->setHitActive(true);
-        // Arming moves a standing barrel onto the blocks' layer: the collision world reads a
-        // static collider's layer with its pose, so it is told at once.
-        if (auto* c = barrel->GetComponent<engine::Collider>()) c->SyncTransform();
-      }
+      if (auto* b = barrel->GetComponent<Barrel>()) b->setHitActive(true);
     }
   }
 

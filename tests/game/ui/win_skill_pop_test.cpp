@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "game/core/game_data.h"
 #include "game/core/local_strongth.h"
+#include "game/core/tables/table_records.h"
 #include "game/player/autoplayer.h"
 #include "game/player/autoplayer_skills.h"
 #include "game/skills/skill_controller.h"
