@@ -490,14 +490,20 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
 
 // The whole loop of a level through input alone, from a fresh save: level 2 is dug, its
 // doors and stations paid, its enemies fought, its portal opened and entered, and the result
-// screen's next-level button takes the bot to level 3.
+// screen's next-level button takes the bot to level 3, where the run ends.
 TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
-  RunResult r = RunProgram("--headless --bot --level 2 --seconds 1800 " + Save() + " --report '" +
+  RunResult r = RunProgram("--headless --bot --level 2 --until-next-level --seconds 1800 " + Save() + " --report '" +
                            (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
   EXPECT_EQ(rep["level"], 3);
   EXPECT_EQ(rep["levels_cleared"], 1);
+  ASSERT_EQ(rep["levels_left"].size(), 1u);
+  EXPECT_EQ(rep["levels_left"][0]["level"], 2);
+  EXPECT_FALSE(rep["levels_left"][0]["doors_opened"].empty()) << "the doors as they stood, not forgotten yet";
+  EXPECT_GT(rep["levels_left"][0]["mining_progress"].get<double>(), 0.5);
+  EXPECT_NEAR(rep["levels_left"][0]["sim_seconds"].get<double>(), rep["sim_seconds"].get<double>(), 0.05)
+      << "the run ended the frame the level was left";
   EXPECT_TRUE(rep["portal_open"].is_boolean());
   EXPECT_GT(rep["enemies_killed"].get<int>(), 0);
   const auto& popups = rep["popups"];

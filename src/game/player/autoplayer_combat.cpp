@@ -63,7 +63,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
   if (engine::GameObject* box = MapModel::Instantce().enemyBox.Get())
     for (engine::Transform* t : box->transform().children()) {
       const BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>();
-      if (!e || e->is_die || !t->gameObject().activeInHierarchy()) continue;
+      if (!e || e->is_die || e->is_sleep || !t->gameObject().activeInHierarchy()) continue;
       const float d = GroundDistance(t->position(), pos);
       if (d < nearest) threat = t->position();
       safe = std::fmin(safe, d);
@@ -73,11 +73,19 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
     }
   const float hp = pcc.max_hp > 0 ? pcc.current_hp / pcc.max_hp : 1.f;
   const bool danger = (boss && hp < kBossFear) || (near >= 2 && hp < kCrowdFear) || (near >= 1 && hp < kAnyFear);
-  if (danger) retreating_ = true;
+  // Waiting heals nothing: after one retreat on these hit points the bot stands its ground
+  // until something has healed it (a health pack, an upgrade, a respawn).
+  if (danger && !retreating_ && hp > woundedAt_) {
+    retreating_ = true;
+    retreatTime_ = 0;
+  }
   if (retreating_) {
-    // Over once nothing is near, or once healed (a health pack).
-    if (!danger && (safe > kSafeRange || hp >= kBossFear)) {
+    // Over once nothing is near, once healed, or once it has lasted long enough: a way home
+    // that stays blocked, or an enemy that lingers by the bridge, must not hold it for good.
+    const bool over = (!danger && (safe > kSafeRange || hp >= kBossFear)) || (retreatTime_ += dt) > kRetreatSeconds;
+    if (over) {
       retreating_ = false;
+      woundedAt_ = hp;
       return false;
     }
     MapView* map = MapModel::Instantce().mapView.Get();

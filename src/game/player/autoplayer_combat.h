@@ -3,7 +3,9 @@
 //   * the open portal comes first: it walks there (and the level ends);
 //   * it keeps away from danger it cannot win: an awake boss while its hit points are below
 //     60 %, two or more enemies at once below 50 %, any enemy below 25 %: it walks back to
-//     the bridge, where enemies give up the chase, and waits there until none is near;
+//     the bridge, where enemies give up the chase, and waits there until none is near (for
+//     30 s at most). Hit points do not come back by waiting, so after a retreat it does not
+//     run again until something has healed it: it fights on (and may fall, and respawn);
 //   * with one enemy in reach it stands and lets the fight run.
 // Otherwise it says nothing and the mining bot goes on. Perception only; the Autoplayer turns
 // the direction into keys.
@@ -28,6 +30,7 @@ class AutoplayerCombat {
   static constexpr float kBossFear = 0.6f, kCrowdFear = 0.5f, kAnyFear = 0.25f;
   static constexpr float kBossRange = 7.f, kNearRange = 4.5f, kSafeRange = 8.f;
   static constexpr float kFightRange = 2.0f;
+  static constexpr float kRetreatSeconds = 30.f;  // the longest retreat
 
   // Fills `dir` (x right, y forward; zero = stand) and returns true when combat or the
   // portal decides this frame; false leaves the frame to the mining bot.
@@ -42,6 +45,8 @@ class AutoplayerCombat {
   engine::Vec3 goal_{0};
   float replan_ = 0;
   bool retreating_ = false;
+  float retreatTime_ = 0;  // seconds into the current retreat
+  float woundedAt_ = 2.f;  // hit point share when the last retreat ended (above any share at first)
 };
 
 }  // namespace game
