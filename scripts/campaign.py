@@ -10,7 +10,8 @@ A run per level gives every level its own time cap and its own report; a level t
 cannot leave within the cap is marked and the campaign jumps to the next (`--level`, which
 keeps the wallet and equipment) so the rest is still measured.
 
-The first run starts a fresh save on --from-level (the save is removed first). Per level:
+The first run starts a fresh save on --from-level (the save is removed first), or with
+--resume goes on from the level a kept save holds. Per level:
 simulated minutes until the level was left, the ore units held when leaving (what the doors
 and stations left over), the share of blocks mined, doors opened of the level's doors,
 deaths, and the equipment levels bought on it (weapon/pick/helper, and the levels reached).
@@ -61,17 +62,25 @@ def equipment(rep):
 
 def play(opts):
     save = Path(opts.save_dir)
-    shutil.rmtree(save, ignore_errors=True)
-    save.mkdir(parents=True)
+    if not opts.resume:
+        shutil.rmtree(save, ignore_errors=True)
+        save.mkdir(parents=True)
     doors = level_door_counts(Path(opts.data_path))
     common = ["--seed", str(opts.seed)] + (["--data-path", opts.data_path] if opts.data_path_given else [])
-    # A one-frame run lays the fresh save down on the first level, to read the equipment it starts with.
-    rep, _ = run(opts.bin, save, save / "start.json", common + ["--frames", "1", "--level", str(opts.from_level)])
+    # A short run without the bot lays the fresh save down on the first level (or opens the
+    # kept one) and tells the level and the equipment it starts with, once the game is up.
+    start = ["--seconds", "5"] + ([] if opts.resume else ["--level", str(opts.from_level)])
+    rep, _ = run(opts.bin, save, save / "start.json", common + start)
     if rep is None:
         return None
+    if rep["level"] < 1:
+        sys.stderr.write("campaign: the game was not up after 5 s\n")
+        return None
+    if opts.resume:
+        opts.from_level = rep["level"]
     before = equipment(rep)
     rows, jump = [], False
-    for level in range(opts.from_level, opts.to_level + 1):
+    for level in range(opts.from_level, (opts.to_level or opts.levels) + 1):
         args = common + ["--bot", "--until-next-level", "--seconds", str(opts.cap_minutes * 60)]
         if jump:
             args += ["--level", str(level)]
@@ -133,8 +142,10 @@ def main():
     p.add_argument("--data-path", default=None, help="the folder holding assets/ (default: the source tree)")
     p.add_argument("--from-level", type=int, default=1, help="the level a fresh save starts on")
     p.add_argument("--to-level", type=int, default=None, help="the last level played (default: the last level)")
-    p.add_argument("--cap-minutes", type=float, default=60, help="simulated minutes a level may take")
+    p.add_argument("--cap-minutes", type=float, default=120, help="simulated minutes a level may take")
     p.add_argument("--save-dir", default="/tmp/orerush-campaign", help="the save folder (emptied first)")
+    p.add_argument("--resume", action="store_true",
+                   help="keep the save folder and go on from the level it holds (instead of --from-level)")
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--json", default=None, help="also write the rows as JSON to this file")
     p.add_argument("-v", "--verbose", action="store_true", help="a line per level on stderr as it ends")
@@ -142,10 +153,8 @@ def main():
     opts.data_path_given = opts.data_path is not None
     if opts.data_path is None:
         opts.data_path = str(ROOT)
-    levels = len(level_door_counts(Path(opts.data_path)))
-    if opts.to_level is None:
-        opts.to_level = levels
-    if not 1 <= opts.from_level <= opts.to_level <= levels:
+    opts.levels = levels = len(level_door_counts(Path(opts.data_path)))
+    if not 1 <= opts.from_level <= (opts.to_level or levels) <= levels:
         p.error("levels must satisfy 1 <= --from-level <= --to-level <= %d" % levels)
     rows = play(opts)
     if rows is None:

@@ -63,7 +63,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
   if (engine::GameObject* box = MapModel::Instantce().enemyBox.Get())
     for (engine::Transform* t : box->transform().children()) {
       const BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>();
-      if (!e || e->is_die || e->is_sleep || !t->gameObject().activeInHierarchy()) continue;
+      if (!e || e->is_die || !t->gameObject().activeInHierarchy()) continue;
       const float d = GroundDistance(t->position(), pos);
       if (d < nearest) threat = t->position();
       safe = std::fmin(safe, d);

@@ -6,6 +6,7 @@
 #include "engine/input.h"
 #include "game/map/camera_flight.h"
 #include "game/player/autoplayer.h"
+#include "game/skills/skill_controller.h"
 #include "game/ui/popup_controller.h"
 #include "enemy_fixture.h"
 
@@ -58,6 +59,28 @@ TEST_F(BotCombatTest, WeakItBacksOffAndHealthyItStandsToFight) {
     ASSERT_LT(Flat(Pos(*pcc), at), 1.f) << "stays in the fight";
   }
   EXPECT_TRUE(e.is_die);
+}
+
+// Hit points do not come back by waiting: one retreat on a wound, then it stands its ground
+// until something heals it, and a heal makes it careful again.
+TEST_F(BotCombatTest, AfterOneRetreatItFightsOnUntilHealed) {
+  Start();
+  BaseEnemy& e = *First(false);
+  SkillModel::Instantce().wd_del_time = 1e6f;  // no hit lands: the hit points stay where the test puts them
+  e.current_hp = 1e6f;                          // and the fight lasts
+  auto backsOff = [&](float hpShare) {
+    pcc->current_hp = pcc->max_hp * hpShare;
+    PlaceCharacterNear(e, 3.f);
+    ClearAround(Pos(*pcc), 8.f);
+    const float start = Flat(Pos(*pcc), Pos(e));
+    Play(1.5f);
+    return Flat(Pos(*pcc), Pos(e)) > start + 2.f;
+  };
+  EXPECT_TRUE(backsOff(0.2f)) << "the first time";
+  Play(AutoplayerCombat::kRetreatSeconds);  // the retreat is over by now, whatever the enemy does
+  EXPECT_FALSE(backsOff(0.2f)) << "the same wound again";
+  EXPECT_FALSE(backsOff(0.15f)) << "a worse one";
+  EXPECT_TRUE(backsOff(0.22f)) << "healed a little: careful again";
 }
 
 }  // namespace
