@@ -20,6 +20,7 @@
 #include "engine/services_host.h"
 #include "engine/store.h"
 #include "game/core/run_report.h"
+#include "game/map/map_controller.h"
 #include "game/player/autoplayer.h"
 
 namespace app {
@@ -116,6 +117,7 @@ int RunHeadless(const Options& given, const std::string& argv0) {
     if (const auto* host = engine::FindServicesHost(game.world()); host && host->quitRequested()) break;
     // Broken content: stop before the game starts on it.
     if (!game::StartErrors().empty()) break;
+    if (options.untilNextLevel && game::MapController::Instantce().levels_cleared > 0) break;
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

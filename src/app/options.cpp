@@ -147,6 +147,7 @@ constexpr Flag kFlags[] = {
     {"--replay", true, kGame, SetText<&Options::replayPath>},
     {"--report", true, kGame, SetText<&Options::reportPath>},
     {"--screenshot", true, kGame, SetText<&Options::screenshotPath>},
+    {"--until-next-level", false, kGame, SetSwitch<&Options::untilNextLevel>},
 };
 
 }  // namespace
@@ -156,8 +157,8 @@ const char* UsageText() {
          "               [--ads ready|none|offline] [--channel NAME] [--bot] [--dev] [--gles]\n"
          "               [--window WxH] [--layout-tool]\n"
          "               [--record FILE | --replay FILE]\n"
-         "       orerush --headless [--seconds S | --frames N] [--seed N] [--level N] [--save-dir DIR] [--data-path DIR]\n"
-         "               [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
+         "       orerush --headless [--seconds S | --frames N] [--until-next-level] [--seed N] [--level N]\n"
+         "               [--save-dir DIR] [--data-path DIR] [--report FILE] [--ads ready|none|offline] [--channel NAME] [--bot] [--dev]\n"
          "               [--record FILE | --replay FILE]\n"
          "       orerush store dump [--save-dir DIR]\n"
          "       orerush content check [--data-path DIR]\n";
@@ -234,8 +235,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     *error = "--screenshot needs the window; it cannot be combined with --headless";
     return std::nullopt;
   }
-  if (o.mode == Mode::Window && (o.frames || !o.reportPath.empty())) {
-    *error = "--frames and --report are for --headless runs";
+  if (o.mode == Mode::Window && (o.frames || !o.reportPath.empty() || o.untilNextLevel)) {
+    *error = "--frames, --report and --until-next-level are for --headless runs";
     return std::nullopt;
   }
   return o;

@@ -29,6 +29,7 @@ struct Options {
   std::string replayPath;          // --replay FILE: feeds a recorded input instead of live input
   int windowWidth = 0, windowHeight = 0;  // --window WxH (0: the default size); window runs only
   bool gles = false;               // --gles: the window on an OpenGL ES 3.0 context (also settings.json "gles")
+  bool untilNextLevel = false;     // --until-next-level: a headless run ends once a level is left for the next
 };
 
 // Bounds of --seconds and --frames: some eleven days of game time, far beyond any soak run

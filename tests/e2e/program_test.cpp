@@ -31,9 +31,9 @@ struct RunResult {
   std::string out;
 };
 
-// Runs the program with `args` (shell-quoted by the caller), capturing stdout and stderr.
-RunResult RunProgram(const std::string& args) {
-  std::string cmd = std::string("'") + ORERUSH_BINARY + "' " + args + " 2>&1";
+// Runs a shell command line, capturing stdout and stderr.
+RunResult RunCommand(const std::string& line) {
+  std::string cmd = line + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];
@@ -41,6 +41,9 @@ RunResult RunProgram(const std::string& args) {
   int status = pclose(p);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
+
+// Runs the program with `args` (shell-quoted by the caller).
+RunResult RunProgram(const std::string& args) { return RunCommand(std::string("'") + ORERUSH_BINARY + "' " + args); }
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -75,7 +78,7 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
-                          "mining_progress", "levels_cleared", "weapon_lv", "mining_pick_lv", "helper_lv",
+                          "mining_progress", "levels_cleared", "levels_left", "weapon_lv", "mining_pick_lv", "helper_lv",
                           "analytics", "frames", "sim_seconds",
                           "wall_seconds", "error", "warnings", "popups", "task_index", "tasks_claimed", "skills",
                           "boosts_fired", "buffs_granted"})
@@ -497,14 +500,20 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
 
 // The whole loop of a level through input alone, from a fresh save: level 2 is dug, its
 // doors and stations paid, its enemies fought, its portal opened and entered, and the result
-// screen's next-level button takes the bot to level 3 (and on, with the time it has left).
+// screen's next-level button takes the bot to level 3, where the run ends.
 TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
-  RunResult r = RunProgram("--headless --bot --level 2 --seconds 1800 " + Save() + " --report '" +
+  RunResult r = RunProgram("--headless --bot --level 2 --until-next-level --seconds 1800 " + Save() + " --report '" +
                            (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
-  EXPECT_GE(rep["level"].get<int>(), 3);
-  EXPECT_EQ(rep["levels_cleared"].get<int>(), rep["level"].get<int>() - 2);
+  EXPECT_EQ(rep["level"], 3);
+  EXPECT_EQ(rep["levels_cleared"], 1);
+  ASSERT_EQ(rep["levels_left"].size(), 1u);
+  EXPECT_EQ(rep["levels_left"][0]["level"], 2);
+  EXPECT_FALSE(rep["levels_left"][0]["doors_opened"].empty()) << "the doors as they stood, not forgotten yet";
+  EXPECT_GT(rep["levels_left"][0]["mining_progress"].get<double>(), 0.5);
+  EXPECT_NEAR(rep["levels_left"][0]["sim_seconds"].get<double>(), rep["sim_seconds"].get<double>(), 0.05)
+      << "the run ended the frame the level was left";
   EXPECT_TRUE(rep["portal_open"].is_boolean());
   EXPECT_GT(rep["enemies_killed"].get<int>(), 0);
   const auto& popups = rep["popups"];
@@ -576,6 +585,36 @@ TEST_F(ProgramTest, AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
   // Level 2's own tutorial has begun (81 is shown only when a start is on level 2).
   const std::set<int> level2Steps{8, 9, 5, 6, 7};
   EXPECT_TRUE(level2Steps.count(rep["guide_step"].get<int>())) << rep["guide_step"];
+}
+
+// The campaign tool: a fresh save on level 2, one run per level until each is left for the
+// next; each row tells how its level went.
+TEST_F(ProgramTest, TheCampaignToolPlaysTwoLevelsFromAFreshSave) {
+  const fs::path rows = dir / "rows.json";
+  RunResult r = RunCommand(std::string("python3 '") + ORERUSH_SOURCE_DIR + "/scripts/campaign.py' --bin '" +
+                           ORERUSH_BINARY + "' --from-level 2 --to-level 3 " + Save() + " --json '" + rows.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("2 of 2 levels cleared"), std::string::npos) << r.out;
+  std::ifstream in(rows);
+  const nlohmann::json table = nlohmann::json::parse(in);
+  ASSERT_EQ(table.size(), 2u);
+  int total = 0;
+  for (int i = 0; i < 2; ++i) {
+    const nlohmann::json& row = table[i];
+    SCOPED_TRACE("level " + std::to_string(2 + i));
+    EXPECT_EQ(row["level"], 2 + i);
+    EXPECT_EQ(row["cleared"], true);
+    EXPECT_GT(row["minutes"].get<double>(), 1.0);
+    EXPECT_EQ(row["doors"], row["doors_total"]);
+    EXPECT_GT(row["doors_total"].get<int>(), 0);
+    EXPECT_GT(row["mined"].get<double>(), 0.5);
+    total += row["bought"].get<int>();
+  }
+  EXPECT_GT(total, 0) << "upgrades are bought on the way";
+  // Each run ended as its level was left: the store holds the level after the last.
+  RunResult dump = RunProgram("store dump " + Save());
+  ASSERT_EQ(dump.code, 0);
+  EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], 4);
 }
 
 // Everything but the time the machine took.

@@ -90,6 +90,12 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   const bool flowing = live && GameSession::Current().HasSingleton<MapController>();
   r["mining_progress"] = flowing ? MapController::Instantce().getMiningProgress() : 0.f;
   r["levels_cleared"] = flowing ? MapController::Instantce().levels_cleared : 0;
+  Json left = Json::array();
+  if (flowing)
+    for (const MapController::LevelLeft& l : MapController::Instantce().levels_left)
+      left.push_back({{"level", l.level}, {"sim_seconds", l.sim_seconds}, {"doors_opened", l.doors_opened},
+                      {"mining_progress", l.mining_progress}});
+  r["levels_left"] = left;
   r["buffs_granted"] = live && GameSession::Current().HasSingleton<MiningModel>()
                            ? MiningModel::Instantce().buffs_granted
                            : 0;

@@ -24,6 +24,7 @@
 #include "game/map/portal_controller.h"
 #include "game/mining/collectable_ore.h"
 #include "game/mining/mining_block.h"
+#include "game/progression/guide_controller.h"
 #include "game/progression/task_controller.h"
 #include "game/services/quix_sdk_manager.h"
 #include "game/ui/main_ui_controller.h"
@@ -59,9 +60,12 @@ void MapController::StartGameByLv(int lv) {
 
 void MapController::NextLevel() {
   GameData& data = GameData::Instantce();
+  if (MapView* v = view.Get())
+    levels_left.push_back({data.level, v->world().time().time, data.lock_door, getMiningProgress()});
   if (data.level <= 10) QuixSDKManager::Instance()->UmCustomeEvent("StageData_" + std::to_string(data.level));
   ++data.level;
   ++levels_cleared;
+  playing_setup_level_ = false;
   TaskController::Instantce().SaveTaskCount(TaskType::Level, data.level, SkillTask::All, "");
   LocalStrongth::SetItem("level", data.level);
   // No door of the new level is open.
@@ -92,14 +96,21 @@ void MapController::CheckPortalActive() {
   v->CheckPortalActive();
   const float p = v->total_count > 0 ? static_cast<float>(v->des_count) / static_cast<float>(v->total_count) : 0.f;
   const int level = GameData::Instantce().level;
-  if (level >= 2) {
-    if ((level == 2 && p > 0.5f) || (level >= 3 && p > 0.7f)) {
+  if (!TutorialOpensPortal()) {
+    if ((level == 2 && p > 0.5f) || (level != 2 && p > 0.7f)) {
       UnlockPortal(p);
-    } else if (p > 0.5f && level >= 3) {
+    } else if (p > 0.5f && level != 2) {
       if (PortalController* portal = PortalController::Instance.Get()) portal->EnemyActive();
     }
   }
   MainUiController::Instantce().UpdateMineProgressBox(p);
+}
+
+bool MapController::TutorialOpensPortal() const {
+  // The tutorial asks for its first step only at set-up, so it leads only the level 1 the
+  // game started on. A later level 1 in the same run (after the last level, or a jump) has
+  // no tutorial to open it and would otherwise never open.
+  return GameData::Instantce().level == 1 && playing_setup_level_ && GuideController::Instantce().is_show_guide;
 }
 
 void MapController::UnlockPortal(float progress) {

@@ -35,6 +35,15 @@ class MapController {
   void NextLevel();
   // How many times NextLevel ran in this session (the run report's "levels_cleared").
   int levels_cleared = 0;
+  // Each level left in this session, as it stood when NextLevel left it (the run report's
+  // "levels_left"): its doors are forgotten and its map rebuilt right after.
+  struct LevelLeft {
+    int level = 0;
+    double sim_seconds = 0;  // game time of the session when it was left
+    std::vector<std::string> doors_opened;
+    float mining_progress = 0;
+  };
+  std::vector<LevelLeft> levels_left;
   // The run starts on level `lv` (`--level N`): stores it as the level and forgets the
   // opened doors, as a jump does, for the start-up build to read. Call before the game
   // scene is set up; lv is checked against the grid file by the caller.
@@ -44,8 +53,12 @@ class MapController {
   void ShowBlackMask(MapView::Action action, MapView::Action overAction, float wait_time);
 
   // --- mining progress ---
-  // A block was destroyed: counts it, opens the portal or wakes the boss at the thresholds.
+  // A block was destroyed: counts it, opens the portal or wakes the boss at the thresholds
+  // (level 2: opens above 50 %; any other level: wakes the boss above 50 %, opens above
+  // 70 %). The level 1 the tutorial leads opens only through AtonceLock.
   void CheckPortalActive();
+  // The portal is the tutorial's to open: level 1 as built at set-up, with the guide on.
+  bool TutorialOpensPortal() const;
   // Share of the level's blocks mined, 0..1.
   float getMiningProgress() const;
   // Blocks still to mine for the portal tip: ceil(85 % of the blocks - destroyed), never below 0.
@@ -110,6 +123,7 @@ class MapController {
   void FlyToCharacter(CollectableOre& ore);
 
   engine::WeakRef<engine::GameObject> player_;
+  bool playing_setup_level_ = true;  // no NextLevel yet: the level is the one set-up built
   std::vector<std::string> creditIds_;  // CreditBurst's lists, kept between bursts
   std::vector<int> creditAmounts_;
 };

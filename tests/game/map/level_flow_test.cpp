@@ -19,6 +19,7 @@
 #include "game/mining/collectable_ore.h"
 #include "game/mining/mining_block.h"
 #include "game/mining/node_pool.h"
+#include "game/progression/guide_controller.h"
 #include "game_fixture.h"
 
 namespace game {
@@ -134,6 +135,46 @@ TEST_F(LevelFlowTest, ThePortalOpensAndTheBossWakesAtTheLevelsThresholds) {
     if (c.opensAt) {
       EXPECT_FLOAT_EQ(portal.progress, 1.f) << "every later block records the newest progress";
     }
+  }
+}
+
+// Level 1's tutorial opens its portal; a level 1 without it (the run went past the last
+// level, or the guide is off) opens as the later levels do, or the player is stuck there.
+TEST_F(LevelFlowTest, LevelOneWithoutItsTutorialOpensThePortalByMining) {
+  struct Case {
+    const char* name;
+    bool wrapped;  // reached through NextLevel from the last level
+    bool guideOn;
+    int opensAt, wakesAt;
+  };
+  const Case cases[] = {
+      {"set-up level with the tutorial", false, true, 0, 0},
+      {"set-up level, guide off", false, false, 71, 51},
+      {"after the last level", true, true, 71, 51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.wrapped) {
+      BuildOwn({Field(10, 10), Field(10, 10)}, 2);
+      data.level = 2;
+      map.NextLevel();
+      Seconds(2.1f);  // rebuilt behind the fade
+      SettleFade();
+    } else {
+      BuildOwn({Field(10, 10)});
+    }
+    ASSERT_EQ(data.level, 1);
+    ASSERT_EQ(view->total_count, kBlocks);
+    GuideController::Instantce().is_show_guide = c.guideOn;
+    PortalController& portal = Portal();
+    int opened = 0, woken = 0;
+    for (int n = 1; n <= kBlocks; ++n) {
+      map.CheckPortalActive();
+      if (!opened && !portal.is_lock) opened = n;
+      if (!woken && portal.boss_enemy_is_active) woken = n;
+    }
+    EXPECT_EQ(opened, c.opensAt);
+    EXPECT_EQ(woken, c.wakesAt);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -204,8 +205,9 @@ TEST(ContentValidationTest, CostsThatDropOrJumpAreReported) {
       << Texts(hugeProblems);
 }
 
-// A level grid that fits the shipped level table: every cell a block of the level's ores,
-// one portal; the higher ores lie further from the start, as the doors ask for them.
+// A level grid that fits the shipped level table: every cell a block of the level's ores but
+// where an enemy stands, one portal; the higher ores lie further from the start, as the doors
+// ask for them.
 nlohmann::json GridFor(const ContentTables& t) {
   const int kinds[] = {2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 16, 16};
   nlohmann::json levels = nlohmann::json::array();
@@ -224,6 +226,10 @@ nlohmann::json GridFor(const ContentTables& t) {
       }
       blocks.push_back(br);
       hps.push_back(hr);
+    }
+    for (const EnemyInfo& e : t.levelTable.levelDatas[n].enemyDatas) {
+      const int r = static_cast<int>(std::lround(e.begin_pos.z)), c = static_cast<int>(std::lround(e.begin_pos.x));
+      if (r >= 0 && r < h && c >= 0 && c < w) blocks[r][c] = 0;
     }
     levels.push_back({{"width", w}, {"height", h}, {"bridge_pos", {0, w / 2}}, {"hp_data_arr", hps}, {"block_arr", blocks}});
   }

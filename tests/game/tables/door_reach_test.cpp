@@ -1,6 +1,9 @@
 // Every door payable: the walk from the start line over a small level, through captured
-// layouts and wall runs, trying every order of paying, with bound doors opening together.
+// layouts and wall runs, trying every order of paying, with bound doors opening together;
+// and what the walk reaches with every door open.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "game/core/tables/door_reach.h"
 
@@ -128,6 +131,72 @@ TEST(DoorReachTest, WallRunsBlockAndAShutInDoorIsReported) {
   behind.levelDatas[0].wallDatas.push_back({"other", Vec3(-1, 0, 5), Vec3(9, 0, 5)});  // closes the gap for good
   CheckDoorsPayable({open}, behind, out);
   EXPECT_EQ(DoorLines(out), door + "no area that can be opened before it reaches it (walls or closed doors shut it in)\n");
+}
+
+// With every door open, the same level: whatever no door's fall opens is reported, and so is
+// an enemy placed where it cannot stand.
+TEST(DoorReachTest, BlocksThePortalAndEnemiesAreWhereAPlayerGetsWithEveryDoorOpen) {
+  const std::string level = "Table/LevelMap.json: [0] (level 1): ";
+  const std::string enemy = "tables/LevelTable.json: levelDatas[0].enemyDatas";
+  auto wallUpGapB = [](LevelTable& t, const std::string& id) {
+    LevelInfo& info = *t.levelInfos.Find(1);
+    info.doorInfos.erase(info.doorInfos.begin());  // B
+    for (float x : {2.5f, 3.5f}) {
+      WallInfo w;
+      w.wall_id = id;
+      w.wall_name = "side_wall1";
+      w.pos = Vec3(x, 0, 0);
+      info.wallInfos.push_back(w);
+    }
+  };
+  auto enemyAt = [](LevelTable& t, int column, int row) {
+    EnemyInfo e;
+    e.id = "enemy_small";
+    e.begin_pos = Vec3(static_cast<float>(column), 0, static_cast<float>(row));
+    t.levelDatas[0].enemyDatas.push_back(e);
+  };
+  struct Case {
+    const char* name;
+    int portalColumn;  // in row 0 (z = 5): column 1 lies behind A, 8 behind B
+    std::function<void(BlockDataArr&, LevelTable&)> change;
+    std::string problems;
+  };
+  const Case cases[] = {
+      {"every area behind a door", 1, [](BlockDataArr&, LevelTable&) {}, ""},
+      // The right area's 20 cells, one the portal's: x = 1 ... 4 is column 6 ... 9.
+      {"a gap walled up for good", 8, [&](BlockDataArr&, LevelTable& t) { wallUpGapB(t, "w"); },
+       level + "19 blocks cannot be reached even with every door open (walls shut them in; the first at row 0, column 6)\n" +
+           level + "the portal (row 0, column 8) cannot be reached even with every door open\n"},
+      {"the walled gap falls with door A", 8,
+       [&](BlockDataArr&, LevelTable& t) {
+         wallUpGapB(t, "gate");
+         t.levelInfos.Find(1)->doorInfos[0].bind_wall_id = "gate";
+       },
+       ""},
+      {"enemies on ground, in a block, a barrel, a door, a wall", 1,
+       [&](BlockDataArr& g, LevelTable& t) {
+         g.block_arr[0][2] = 0;
+         g.block_arr[8][2] = kCellBarrel;
+         enemyAt(t, 2, 0);  // beside the portal
+         enemyAt(t, 2, 7);  // z = -2
+         enemyAt(t, 2, 8);
+         enemyAt(t, 2, 5);  // x = -3, z = 0
+         enemyAt(t, 5, 5);  // x = 0 on the wall along z = 0
+       },
+       enemy + "[1].begin_pos: stands inside a block (row 7, column 2)\n" + enemy +
+           "[2].begin_pos: stands inside a barrel (row 8, column 2)\n" + enemy +
+           "[3].begin_pos: stands inside door \"A\"\n" + enemy + "[4].begin_pos: stands inside a piece of wall \"w\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockDataArr grid = Grid();
+    grid.block_arr[0][static_cast<size_t>(c.portalColumn)] = kCellPortal;
+    LevelTable table = Layout(40, 25);
+    c.change(grid, table);
+    std::vector<ContentProblem> out;
+    CheckLevelReach({grid}, table, out);
+    EXPECT_EQ(DoorLines(out), c.problems);
+  }
 }
 
 }  // namespace

@@ -759,6 +759,7 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
   }
   CheckDoorsPayable(levels, t.levelTable, out);
   CheckGuideLayout(levels, t.levelTable, t.miningPickUpgrade, out);
+  CheckLevelReach(levels, t.levelTable, out);
   // An ore-collection task asks for an ore its level holds.
   Check tasks("tables/TaskTable.json", out);
   for (size_t i = 0; i < t.taskTable.taskTables.size(); ++i) {

@@ -4,8 +4,9 @@
 //   ValidateTables      cross-references between the tables
 //   CheckTableQuality   how upgrade costs rise
 //   ValidateLevelMap    the grid file's levels against the tables: sizes, rows, cell codes,
-//                       placements on the grid, every door payable (door_reach.h) and the
-//                       first level fit for its tutorial (guide_layout_check.h)
+//                       placements on the grid, every door payable, every block, the
+//                       portal and the enemies where a player gets to them (door_reach.h),
+//                       and the first level fit for its tutorial (guide_layout_check.h)
 //   CheckContent        all of the above on a data path. `orerush content check` and the
 //                       game's start (ContentAssets::Load) both run it, so whatever the check
 //                       rejects the game refuses to start with.

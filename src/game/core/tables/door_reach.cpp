@@ -114,6 +114,8 @@ class Walk {
         if (!IsBlockCell(code)) continue;
         const float bx = static_cast<float>(static_cast<int>(c) - w2), bz = static_cast<float>(h2 - static_cast<int>(r));
         Block b;
+        b.row = static_cast<int>(r);
+        b.col = static_cast<int>(c);
         if (!Range(bx - 0.5f, bx + 0.5f, x0_, nx_, b.i0, b.i1) || !Range(bz - 0.5f, bz + 0.5f, z0_, nz_, b.j0, b.j1))
           continue;
         auto [it, added] = oreIndex_.try_emplace(OreId(code), static_cast<int>(oreNames_.size()));
@@ -140,16 +142,38 @@ class Walk {
     startJ_ = Sample(startZ, z0_, nz_);
   }
 
+  // Where a player gets once every door stands open and the walls bound to doors have
+  // fallen: the blocks never reached, and whether the ground at (x, z) is.
+  struct Reach {
+    std::vector<std::pair<int, int>> unreachedCells;  // (row, column) of each block not reached
+    bool pointReached = false;
+  };
+  Reach WithEveryDoorOpen(float x, float z) {
+    State s = Fresh();
+    std::vector<int> freed;
+    for (size_t d = 0; d < doors_.size(); ++d) {
+      Fell(s, static_cast<int>(d), freed);
+      for (const std::string& w : doors_[d].bindWalls)
+        if (auto it = wallsById_.find(w); it != wallsById_.end())
+          for (int piece : it->second) Fell(s, piece, freed);
+    }
+    std::vector<int> queue;
+    if (const int start = startJ_ * nx_ + startI_; s.cover[start] == 0) {
+      s.reached[start] = 1;
+      queue.push_back(start);
+    }
+    Spread(s, queue);
+    Reach out;
+    for (size_t b = 0; b < blocks_.size(); ++b)
+      if (!s.mined[b]) out.unreachedCells.emplace_back(blocks_[b].row, blocks_[b].col);
+    out.pointReached = s.reached[static_cast<size_t>(Sample(z, z0_, nz_)) * nx_ + Sample(x, x0_, nx_)] != 0;
+    return out;
+  }
+
   // The doors still shut where the walk gets furthest, each with why: none when some order
   // of paying opens them all.
   std::vector<std::pair<size_t, std::string>> Unopened(std::string* levelProblem) {
-    State s;
-    s.cover = cover_;
-    s.reached.assign(cover_.size(), 0);
-    s.mined.assign(blocks_.size(), 0);
-    s.balance.assign(oreNames_.size(), 0);
-    s.mined_ore.assign(oreNames_.size(), 0);
-    s.fallen.assign(blockers_.size(), 0);
+    State s = Fresh();
     std::vector<int> queue;
     const int start = startJ_ * nx_ + startI_;
     if (s.cover[start] == 0) {
@@ -172,6 +196,7 @@ class Walk {
  private:
   struct Block {
     int ore = 0;
+    int row = 0, col = 0;  // its grid cell
     int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
   };
   struct State {
@@ -183,6 +208,17 @@ class Walk {
     std::vector<int> mined_ore;    // ore mined, per ore
     std::vector<uint8_t> fallen;   // blockers gone (opened doors, fallen walls)
   };
+
+  State Fresh() const {
+    State s;
+    s.cover = cover_;
+    s.reached.assign(cover_.size(), 0);
+    s.mined.assign(blocks_.size(), 0);
+    s.balance.assign(oreNames_.size(), 0);
+    s.mined_ore.assign(oreNames_.size(), 0);
+    s.fallen.assign(blockers_.size(), 0);
+    return s;
+  }
 
   // Samples k with lo <= x0 + (k + 0.5) kStep <= hi, clamped to [0, n).
   static bool Range(float lo, float hi, float origin, int n, int& k0, int& k1) {
@@ -358,70 +394,160 @@ Footprint WallFoot(const Vec3& at, float yaw, const Vec3& scale) {
   return {at.x, at.z, kWallPieceLength * 0.5f * scale.x, kWallThickness * 0.5f * scale.z, yaw};
 }
 
+bool Inside(const Footprint& f, float x, float z) {
+  const float yaw = f.yaw * static_cast<float>(engine::kDeg2Rad);
+  const float c = std::cos(yaw), s = std::sin(yaw);
+  const float dx = x - f.cx, dz = z - f.cz;
+  return std::fabs(dx * c - dz * s) <= std::fabs(f.hx) && std::fabs(dx * s + dz * c) <= std::fabs(f.hz);
+}
+
+// What stands on a level as the build places it: doors and wall pieces.
+struct LevelPlan {
+  std::string where;  // "levelInfos[key n]" or "levelDatas[n - 1]"
+  std::vector<DoorSpec> doors;
+  std::vector<Footprint> walls;
+  std::vector<std::string> wallIds;
+};
+
+// False for a level whose grid is malformed (reported elsewhere).
+bool GridUsable(const BlockDataArr& grid) {
+  return grid.width >= 1 && grid.width <= kMaxGridSide && grid.height >= 1 && grid.height <= kMaxGridSide &&
+         grid.bridge_pos.size() >= 2;
+}
+
+// The doors and walls of level n + 1; false when the table has nothing for it.
+bool PlanOf(const BlockDataArr& grid, const LevelTable& table, size_t n, LevelPlan& plan) {
+  const int level = static_cast<int>(n + 1);
+  const LevelInfo* layout = table.is_load_wall ? table.levelInfos.Find(level) : nullptr;
+  if (!layout && n >= table.levelDatas.size()) return false;
+  if (layout) {
+    plan.where = "levelInfos[" + KeyText(level) + "]";
+    for (const DoorInfo& d : layout->doorInfos)
+      plan.doors.push_back({d.id, plan.where + ".doorInfos[" + KeyText(d.id) + "]", SummedCost(d.consumeMaterials),
+                            DoorFoot(d.pos), SplitIds(d.bind_door_id), SplitIds(d.bind_wall_id)});
+    for (const WallInfo& w : layout->wallInfos) {
+      if (w.wall_name != kWallTemplate) continue;  // the build places no piece without a template
+      plan.walls.push_back(WallFoot(w.pos, w.eulerAngles.y, w.scale));
+      plan.wallIds.push_back(w.wall_id);
+    }
+    return true;
+  }
+  const LevelData& data = table.levelDatas[n];
+  plan.where = "levelDatas[" + std::to_string(n) + "]";
+  for (const Door& d : data.doorDatas)
+    plan.doors.push_back({d.door_id, plan.where + ".doorDatas[" + KeyText(d.door_id) + "]",
+                          SummedCost(d.material_list), DoorFoot(GridToWorld(d.pos, grid.width, grid.height)),
+                          SplitIds(d.bind_door_id), SplitIds(d.bind_wall_id)});
+  // Cut into pieces as the build cuts a run.
+  const float len = kWallPieceLength;
+  for (const WallData& w : data.wallDatas) {
+    const Vec3 s = GridToWorld(w.begin_pos, grid.width, grid.height);
+    const Vec3 e = GridToWorld(w.end_pos, grid.width, grid.height);
+    const double a = RunAngle(s.x, s.z, e.x, e.z);
+    const float d = glm::length(e - s);
+    if (!std::isfinite(d)) continue;
+    const int pieces = static_cast<int>(std::ceil(d / len));
+    const float ca = static_cast<float>(std::cos(a * engine::kDeg2Rad));
+    const float sa = static_cast<float>(std::sin(a * engine::kDeg2Rad));
+    for (int j = 0; j <= pieces; ++j) {
+      plan.walls.push_back(WallFoot(Vec3(s.x + len * ca * j + 0.25f * ca, 0, s.z + len * sa * j + 0.25f * sa),
+                                    static_cast<float>(-a), Vec3(1)));
+      plan.wallIds.push_back(w.wall_id);
+    }
+  }
+  return true;
+}
+
+std::string Cell(int row, int col) { return "row " + std::to_string(row) + ", column " + std::to_string(col); }
+
 }  // namespace
 
 void CheckDoorsPayable(const std::vector<BlockDataArr>& levels, const LevelTable& table,
                        std::vector<ContentProblem>& out) {
   for (size_t n = 0; n < levels.size(); ++n) {
     const BlockDataArr& grid = levels[n];
-    if (grid.width < 1 || grid.width > kMaxGridSide || grid.height < 1 || grid.height > kMaxGridSide ||
-        grid.bridge_pos.size() < 2)
-      continue;
-    const int level = static_cast<int>(n + 1);
-    const LevelInfo* layout = table.is_load_wall ? table.levelInfos.Find(level) : nullptr;
-    if (!layout && n >= table.levelDatas.size()) continue;
-    std::vector<DoorSpec> doors;
-    std::vector<Footprint> walls;
-    std::vector<std::string> wallIds;
-    std::string where;
-    if (layout) {
-      where = "levelInfos[" + KeyText(level) + "]";
-      for (const DoorInfo& d : layout->doorInfos)
-        doors.push_back({d.id, where + ".doorInfos[" + KeyText(d.id) + "]", SummedCost(d.consumeMaterials),
-                         DoorFoot(d.pos), SplitIds(d.bind_door_id), SplitIds(d.bind_wall_id)});
-      for (const WallInfo& w : layout->wallInfos) {
-        if (w.wall_name != kWallTemplate) continue;  // the build places no piece without a template
-        walls.push_back(WallFoot(w.pos, w.eulerAngles.y, w.scale));
-        wallIds.push_back(w.wall_id);
-      }
-    } else {
-      const LevelData& data = table.levelDatas[n];
-      where = "levelDatas[" + std::to_string(n) + "]";
-      for (const Door& d : data.doorDatas)
-        doors.push_back({d.door_id, where + ".doorDatas[" + KeyText(d.door_id) + "]", SummedCost(d.material_list),
-                         DoorFoot(GridToWorld(d.pos, grid.width, grid.height)), SplitIds(d.bind_door_id),
-                         SplitIds(d.bind_wall_id)});
-      // Cut into pieces as the build cuts a run.
-      const float len = kWallPieceLength;
-      for (const WallData& w : data.wallDatas) {
-        const Vec3 s = GridToWorld(w.begin_pos, grid.width, grid.height);
-        const Vec3 e = GridToWorld(w.end_pos, grid.width, grid.height);
-        const double a = RunAngle(s.x, s.z, e.x, e.z);
-        const float d = glm::length(e - s);
-        if (!std::isfinite(d)) continue;
-        const int pieces = static_cast<int>(std::ceil(d / len));
-        const float ca = static_cast<float>(std::cos(a * engine::kDeg2Rad));
-        const float sa = static_cast<float>(std::sin(a * engine::kDeg2Rad));
-        for (int j = 0; j <= pieces; ++j) {
-          walls.push_back(WallFoot(Vec3(s.x + len * ca * j + 0.25f * ca, 0, s.z + len * sa * j + 0.25f * sa),
-                                   static_cast<float>(-a), Vec3(1)));
-          wallIds.push_back(w.wall_id);
-        }
-      }
-    }
-    if (doors.empty()) continue;
-    if (doors.size() > kMaxDoors) {
-      out.push_back({"tables/LevelTable.json", where,
-                     std::to_string(doors.size()) + " doors; a level's doors are checked up to " +
+    LevelPlan plan;
+    if (!GridUsable(grid) || !PlanOf(grid, table, n, plan) || plan.doors.empty()) continue;
+    if (plan.doors.size() > kMaxDoors) {
+      out.push_back({"tables/LevelTable.json", plan.where,
+                     std::to_string(plan.doors.size()) + " doors; a level's doors are checked up to " +
                          std::to_string(kMaxDoors)});
       continue;
     }
     std::vector<std::string> whereOf;
-    for (const DoorSpec& d : doors) whereOf.push_back(d.where);
-    Walk walk(grid, std::move(doors), walls, wallIds);
+    for (const DoorSpec& d : plan.doors) whereOf.push_back(d.where);
+    Walk walk(grid, std::move(plan.doors), plan.walls, plan.wallIds);
     std::string levelProblem;
     for (auto& [d, why] : walk.Unopened(&levelProblem)) out.push_back({"tables/LevelTable.json", whereOf[d], why});
-    if (!levelProblem.empty()) out.push_back({"tables/LevelTable.json", where, levelProblem});
+    if (!levelProblem.empty()) out.push_back({"tables/LevelTable.json", plan.where, levelProblem});
+  }
+}
+
+void CheckLevelReach(const std::vector<BlockDataArr>& levels, const LevelTable& table,
+                     std::vector<ContentProblem>& out) {
+  for (size_t n = 0; n < levels.size(); ++n) {
+    const BlockDataArr& grid = levels[n];
+    LevelPlan plan;
+    if (!GridUsable(grid) || !PlanOf(grid, table, n, plan) || plan.doors.size() > kMaxDoors) continue;
+    const std::string level = "[" + std::to_string(n) + "] (level " + std::to_string(n + 1) + ")";
+    const int w2 = grid.width / 2, h2 = grid.height / 2;
+    auto cellAt = [&](int r, int c) {
+      return r >= 0 && static_cast<size_t>(r) < grid.block_arr.size() && c >= 0 &&
+                     static_cast<size_t>(c) < grid.block_arr[static_cast<size_t>(r)].size()
+                 ? grid.block_arr[static_cast<size_t>(r)][static_cast<size_t>(c)]
+                 : 0;
+    };
+
+    // Enemies stand on open ground: not in a block's cell, a wall piece or a door.
+    if (n < table.levelDatas.size()) {
+      const auto& enemies = table.levelDatas[n].enemyDatas;
+      for (size_t i = 0; i < enemies.size(); ++i) {
+        const Vec3 at = GridToWorld(enemies[i].begin_pos, grid.width, grid.height);
+        const std::string where = "levelDatas[" + std::to_string(n) + "].enemyDatas[" + std::to_string(i) + "].begin_pos";
+        const int r = static_cast<int>(std::lround(enemies[i].begin_pos.z));
+        const int c = static_cast<int>(std::lround(enemies[i].begin_pos.x));
+        if (const int code = cellAt(r, c); IsBlockCell(code) || code == kCellBarrel) {
+          out.push_back({"tables/LevelTable.json", where,
+                         std::string("stands inside a ") + (code == kCellBarrel ? "barrel" : "block") + " (" +
+                             Cell(r, c) + ")"});
+          continue;
+        }
+        auto door = std::find_if(plan.doors.begin(), plan.doors.end(),
+                                 [&](const DoorSpec& d) { return Inside(d.foot, at.x, at.z); });
+        if (door != plan.doors.end()) {
+          out.push_back({"tables/LevelTable.json", where, "stands inside door " + KeyText(door->id)});
+          continue;
+        }
+        for (size_t k = 0; k < plan.walls.size(); ++k)
+          if (Inside(plan.walls[k], at.x, at.z)) {
+            out.push_back({"tables/LevelTable.json", where, "stands inside a piece of wall " + KeyText(plan.wallIds[k])});
+            break;
+          }
+      }
+    }
+
+    // With every door open, every block and the portal can be walked to.
+    int portalRow = -1, portalCol = -1;
+    for (size_t r = 0; r < grid.block_arr.size() && portalRow < 0; ++r)
+      for (size_t c = 0; c < grid.block_arr[r].size(); ++c)
+        if (grid.block_arr[r][c] == kCellPortal) {
+          portalRow = static_cast<int>(r);
+          portalCol = static_cast<int>(c);
+          break;
+        }
+    Walk walk(grid, std::move(plan.doors), plan.walls, plan.wallIds);
+    const Walk::Reach reach = walk.WithEveryDoorOpen(static_cast<float>(portalCol - w2),
+                                                     static_cast<float>(h2 - portalRow));
+    if (!reach.unreachedCells.empty()) {
+      const auto [r, c] = reach.unreachedCells.front();
+      out.push_back({std::string(kLevelMapPath), level,
+                     std::to_string(reach.unreachedCells.size()) +
+                         " blocks cannot be reached even with every door open (walls shut them in; the first at " +
+                         Cell(r, c) + ")"});
+    }
+    if (portalRow >= 0 && !reach.pointReached)
+      out.push_back({std::string(kLevelMapPath), level,
+                     "the portal (" + Cell(portalRow, portalCol) + ") cannot be reached even with every door open"});
   }
 }
 

@@ -1,4 +1,5 @@
-// Whether every door of every level can be paid with the ore of the areas open before it.
+// Whether every door of every level can be paid with the ore of the areas open before it,
+// and whether every block, the portal and the enemies stand where a player can get to them.
 //
 // The level is walked as a player would: from the start line, over the ground between the
 // border mountains, through everything but walls and closed doors (blocks are mined away).
@@ -23,5 +24,13 @@ namespace game {
 // Levels whose grid is malformed (reported elsewhere) are skipped.
 void CheckDoorsPayable(const std::vector<BlockDataArr>& levels, const LevelTable& table,
                        std::vector<ContentProblem>& out);
+
+// What the same walk finds with every door open and the walls bound to doors fallen, cost
+// aside: blocks and the portal that still cannot be reached (walls that no door brings
+// down shut them in), as "Table/LevelMap.json: [n] (level n + 1): ..."; and enemies placed
+// inside a block's or barrel's cell, a door or a wall piece, as
+// "tables/LevelTable.json: levelDatas[n].enemyDatas[i].begin_pos: ...".
+void CheckLevelReach(const std::vector<BlockDataArr>& levels, const LevelTable& table,
+                     std::vector<ContentProblem>& out);
 
 }  // namespace game
