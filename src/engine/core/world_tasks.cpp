@@ -233,11 +233,16 @@ void World::Internals::RunInvokes() {
       continue;
     }
     if (invokes_[i].frame >= CurrentFrame() || t.time + 1e-9 < invokes_[i].fireAt) continue;
-    auto fn = invokes_[i].fn;  // the call may add invokes (and move the vector)
-    if (invokes_[i].repeat > 0)
+    // Called from a local: the call may add invokes (and move the vector). A one-shot call
+    // is moved out (a copy of a large closure would allocate every time).
+    std::function<void()> fn;
+    if (invokes_[i].repeat > 0) {
+      fn = invokes_[i].fn;
       invokes_[i].fireAt += invokes_[i].repeat;
-    else
+    } else {
+      fn = std::move(invokes_[i].fn);
       invokes_[i].dead = true;
+    }
     fn();
   }
   invoking_ = false;

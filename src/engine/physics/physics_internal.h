@@ -147,6 +147,14 @@ struct PhysicsWorld::Impl {
   void ReadComponent(uint32_t idx);
   // Re-reads a proxy's transform and layer, rebuilds its world shape, and re-hashes it.
   void Sync(uint32_t idx);
+  // A proxy whose shape, layer, trigger flag or body changed since the last pair update:
+  // only such proxies search for pairs; a pair of two unchanged proxies stands as it was.
+  void Touch(uint32_t idx) {
+    if (touched[idx] == pairStep) return;
+    touched[idx] = pairStep;
+    touchedList.push_back(idx);
+  }
+  bool Touched(uint32_t idx) const { return allTouched || touched[idx] == pairStep; }
   void MarkDirty(uint32_t idx) {
     Proxy& p = proxies[idx];
     if (p.dirty) return;
@@ -162,6 +170,10 @@ struct PhysicsWorld::Impl {
 
   std::vector<Hot> hot;  // parallel to proxies
   std::vector<Proxy> proxies;
+  std::vector<uint32_t> touched;  // parallel to proxies: the pair update that last saw a change
+  std::vector<uint32_t> touchedList;  // touched since the last pair update, each once
+  uint32_t pairStep = 1;          // the coming pair update
+  bool allTouched = true;         // the layer matrix changed: every pair is looked at again
   std::vector<uint32_t> freeProxies;
   std::vector<uint32_t> pendingFree;  // freed while a delivery may still name them
   // Proxies without a body, with what the move check compares, packed for a quick walk.

@@ -36,6 +36,7 @@ PhysicsWorld::PhysicsWorld(float cellSize, float cellOffset) : impl_(std::make_u
   m.found.reserve(kPairsReserved);
   m.entering.reserve(kPairsReserved);
   m.events.reserve(kPairsReserved);
+  m.touchedList.reserve(kPairsReserved);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -70,6 +71,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   auto set = [ignore](uint32_t& m, int bit) { m = ignore ? (m & ~(1u << bit)) : (m | (1u << bit)); };
   set(impl_->collideMask[a], b);
   set(impl_->collideMask[b], a);
+  impl_->allTouched = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -169,6 +171,7 @@ void PhysicsWorld::Impl::Sync(uint32_t idx) {
   }
   p.cells = r;
   if (p.staticSlot != kNone) statics[p.staticSlot].version = p.version;
+  Touch(idx);
 }
 
 void PhysicsWorld::Impl::FlushDirty() {
@@ -238,6 +241,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     idx = static_cast<uint32_t>(m.proxies.size());
     m.proxies.emplace_back();
     m.hot.emplace_back();
+    m.touched.push_back(0);
   }
   Proxy& p = m.proxies[idx];
   p = Proxy{};
@@ -261,6 +265,7 @@ void PhysicsWorld::Attach(uint32_t idx, Rigidbody* body) {
   Proxy& p = m.proxies[idx];
   p.body = body;
   m.hot[idx].hasBody = body != nullptr;
+  m.Touch(idx);
   if (body) {
     body->proxies_.push_back(idx);
   } else {
@@ -282,6 +287,7 @@ void PhysicsWorld::Detach(uint32_t idx) {
     }
     p.body = nullptr;
     m.hot[idx].hasBody = false;
+    m.Touch(idx);
   } else if (p.staticSlot != Impl::kNone) {
     const Impl::StaticEntry moved = m.statics.back();
     m.statics[p.staticSlot] = moved;
@@ -399,7 +405,11 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
       m.Sync(idx);
     } else {
       // Cheap flags every step: a layer change has no setter to tell us.
-      m.hot[idx].layer = LayerOf(*p.object);
+      const uint8_t layer = LayerOf(*p.object);
+      if (layer != m.hot[idx].layer) {
+        m.hot[idx].layer = layer;
+        m.Touch(idx);
+      }
     }
   }
 }
@@ -441,7 +451,12 @@ void PhysicsWorld::MoveBodies(float dt) {
       rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
       rb.force_ = rb.acceleration_ = Vec3(0);
       SyncBody(rb);
-      for (uint32_t idx : rb.proxies_) m.moving.push_back({idx, m.proxies[idx].cells, &rb});
+      for (uint32_t idx : rb.proxies_) {
+        // The motion above moves the shapes in place; a push back to the same pose leaves
+        // no new version but may leave the bounds a rounding apart: look again.
+        if (!rb.isKinematic_) m.Touch(idx);
+        m.moving.push_back({idx, m.proxies[idx].cells, &rb});
+      }
     }
   }
 }
@@ -550,8 +565,13 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::UpdatePairs() {
   Impl& m = *impl_;
   m.found.clear();
+  // Only colliders that changed look for pairs; a pair of two unchanged colliders is
+  // carried over in the diff below. A changed body collider looks around itself (and finds
+  // unchanged bodies whatever their index); a changed static one looks for the unchanged
+  // bodies, which do not look.
   for (const Impl::Moving& mv : m.moving) {
     const uint32_t idx = mv.proxy;
+    if (!m.Touched(idx)) continue;
     const Rigidbody* rb = mv.body;
     const Impl::Hot p = m.hot[idx];
     const uint32_t mask = m.collideMask[p.layer];
@@ -564,11 +584,31 @@ void PhysicsWorld::UpdatePairs() {
         if (!p.aabb.Overlaps(o.aabb) || o.stamp == stamp) continue;
         o.stamp = stamp;
         if (q == idx || !(p.trigger || o.trigger) || !(mask & o.layerBit())) continue;
-        // Two moving colliders: the lower index looks; the same body never pairs.
-        if (o.hasBody && (q < idx || m.proxies[q].body == rb)) continue;
-        if (m.Overlap(idx, q)) m.found.push_back(Impl::PairKey(idx, q));
+        // Two changed body colliders: the lower index looks; the same body never pairs.
+        if (o.hasBody && ((q < idx && m.Touched(q)) || m.proxies[q].body == rb)) continue;
+        // The lower body as the first argument, as if it had looked itself.
+        const bool swap = o.hasBody && q < idx;
+        if (swap ? m.Overlap(q, idx) : m.Overlap(idx, q)) m.found.push_back(Impl::PairKey(idx, q));
       }
     });
+  }
+  if (!m.allTouched) {
+    for (const uint32_t idx : m.touchedList) {
+      const Impl::Hot p = m.hot[idx];
+      if (!p.alive || p.hasBody || !m.proxies[idx].hashed) continue;
+      const uint32_t mask = m.collideMask[p.layer];
+      const uint32_t stamp = m.NextStamp();
+      m.hash.VisitRuns(m.proxies[idx].cells, [&](const uint32_t* items, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+          const uint32_t q = items[i];
+          Impl::Hot& o = m.hot[q];
+          if (!o.hasBody || !p.aabb.Overlaps(o.aabb) || o.stamp == stamp) continue;
+          o.stamp = stamp;
+          if (m.Touched(q) || !(p.trigger || o.trigger) || !(mask & o.layerBit())) continue;
+          if (m.Overlap(q, idx)) m.found.push_back(Impl::PairKey(idx, q));
+        }
+      });
+    }
   }
   std::sort(m.found.begin(), m.found.end());
 
@@ -590,7 +630,11 @@ void PhysicsWorld::UpdatePairs() {
   };
   while (i < m.pairs.size() || j < m.found.size()) {
     if (j == m.found.size() || (i < m.pairs.size() && m.pairs[i].key < m.found[j])) {
-      exitPair(m.pairs[i++]);
+      const Impl::Pair& pr = m.pairs[i++];
+      if (m.Touched(Impl::KeyLow(pr.key)) || m.Touched(Impl::KeyHigh(pr.key)))
+        exitPair(pr);
+      else
+        m.nextPairs.push_back(pr);
     } else if (i == m.pairs.size() || m.found[j] < m.pairs[i].key) {
       enterPair(m.found[j++]);
     } else {
@@ -599,6 +643,9 @@ void PhysicsWorld::UpdatePairs() {
     }
   }
   std::swap(m.pairs, m.nextPairs);
+  m.touchedList.clear();
+  ++m.pairStep;
+  m.allTouched = false;
   for (uint64_t key : m.entering)
     m.events.push_back({key, m.proxies[Impl::KeyLow(key)].colliderId, m.proxies[Impl::KeyHigh(key)].colliderId, true});
 }

@@ -44,11 +44,26 @@ void AnimView::PlayMonsterDeadEffect(const Vec3& pos, const Vec3& scale, float s
   fx.transform().SetLocalScale(scale);
   fx.SetActive(false);
   fx.SetActive(true);  // restarts the burst
-  engine::WeakRef<engine::GameObject> ref(&fx);
-  Invoke("", show_time, [ref, overCall = std::move(overCall)] {
-    if (engine::GameObject* o = ref.Get()) GiveToPool(kDeadEffect, *o);
-    if (overCall) overCall();
-  });
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(showing_.size());
+    showing_.emplace_back();
+  }
+  showing_[slot].fx = &fx;
+  showing_[slot].overCall = std::move(overCall);
+  Invoke("", show_time, [this, slot] { EndEffect(slot); });
+}
+
+void AnimView::EndEffect(uint32_t slot) {
+  std::function<void()> overCall = std::move(showing_[slot].overCall);
+  engine::GameObject* o = showing_[slot].fx.Get();
+  showing_[slot] = Showing{};
+  freeSlots_.push_back(slot);
+  if (o) GiveToPool(kDeadEffect, *o);
+  if (overCall) overCall();
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -28,6 +30,17 @@ class AnimView : public engine::Component {
   // `overCall`.
   void PlayMonsterDeadEffect(const engine::Vec3& pos, const engine::Vec3& scale, float show_time,
                              std::function<void()> overCall);
+
+ private:
+  // Puffs being shown, with what runs when each ends: the delayed call names its slot, so it
+  // carries no closure of its own to allocate. Slots are reused once their call has run.
+  struct Showing {
+    engine::WeakRef<engine::GameObject> fx;
+    std::function<void()> overCall;
+  };
+  std::vector<Showing> showing_;
+  std::vector<uint32_t> freeSlots_;
+  void EndEffect(uint32_t slot);
 };
 
 class AnimController {

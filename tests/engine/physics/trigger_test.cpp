@@ -119,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                 [](World&, GameObject&, GameObject& m) { m.transform().SetPosition(Vec3(500, 0, 0)); },
                 [](World&, GameObject&, GameObject& m) { m.transform().SetPosition(Vec3(0.3f, 0, 0)); },
                 {"mover-zone", "zone-mover"}},
+        // Pairs of colliders at rest are carried from step to step: a change on either side,
+        // including a static one, must still end them and start them again.
+        EndCase{"TriggerMovedAway",
+                [](World&, GameObject& t, GameObject&) { t.transform().SetPosition(Vec3(500, 0, 0)); },
+                [](World&, GameObject& t, GameObject&) { t.transform().SetPosition(Vec3(0)); },
+                {"mover-zone", "zone-mover"}},
+        EndCase{"MoverLayerIgnored",
+                [](World& w, GameObject&, GameObject& m) {
+                  ASSERT_TRUE(LayerMask::DefineLayer(9, "TestGhost"));
+                  PhysicsWorld::Get(w).IgnoreLayerCollision(0, 9);
+                  m.SetLayer(9);
+                },
+                [](World&, GameObject&, GameObject& m) { m.SetLayer(0); }, {"mover-zone", "zone-mover"}},
+        EndCase{"LayersIgnoredWhileAtRest",
+                [](World& w, GameObject&, GameObject&) { PhysicsWorld::Get(w).IgnoreLayerCollision(0, 0); },
+                [](World& w, GameObject&, GameObject&) { PhysicsWorld::Get(w).IgnoreLayerCollision(0, 0, false); },
+                {"mover-zone", "zone-mover"}},
         EndCase{"TriggerFlagCleared",
                 [](World&, GameObject& t, GameObject&) { t.GetComponent<Collider>()->SetTrigger(false); },
                 [](World&, GameObject& t, GameObject&) { t.GetComponent<Collider>()->SetTrigger(true); },

@@ -12,7 +12,8 @@
 //   2. bodies move: kinematic ones first, to their MovePosition/MoveRotation targets; then
 //      dynamic ones by gravity, forces and velocity, and out of solid colliders (see
 //      rigidbody.h);
-//   3. trigger pairs are recomputed around every body;
+//   3. trigger pairs are recomputed around every collider that moved or changed (a pair of
+//      two colliders that did neither stands as it was);
 //   4. the pairs that ended get OnTriggerExit, then the new ones OnTriggerEnter.
 //
 // Trigger pairs. Two colliders form a pair while they overlap (touching is not enough), at
