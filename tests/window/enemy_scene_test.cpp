@@ -5,126 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game_scene_shots.h"
 #include "engine/camera.h"
 #include "engine/input.h"
-#include "engine/packaged_files.h"
-#include "engine/pathfinding.h"
-#include "engine/physics.h"
-#include "engine/platform_services.h"
-#include "engine/store.h"
 #include "engine/ui.h"
-#include "engine/window_host.h"
 #include "engine/world.h"
 #include "game/agents/base_enemy.h"
 #include "game/core/game_data.h"
-#include "game/core/game_session.h"
 #include "game/map/bridge_trigger.h"
 #include "game/progression/guide_controller.h"
 #include "game/map/map_controller.h"
 #include "game/map/portal_controller.h"
 #include "game/player/player_character_controller.h"
-#include "game/scenes.h"
 
 namespace game {
 namespace {
 
 using engine::Vec3;
 
-class EnemySceneShots : public ::testing::Test {
+class EnemySceneShots : public GameSceneShots {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run -a";
-    engine::WindowConfig cfg;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    std::string error;
-    ASSERT_TRUE(host.Open(cfg, &error)) << error;
-    auto shaper = engine::CreateTextShaper("", &error);
-    ASSERT_NE(shaper, nullptr) << error;
-    engine::PhysicsWorld::Get(*world);
-    world->AddSystem<engine::Pathfinder>(*world);
-    ui = &world->AddSystem<engine::UiSystem>(*world);
-    world->AddSystem<engine::Input>(*world);
-    ui->SetTextShaper(std::move(shaper));
-    ui->SetScreenSize(host.drawableWidth(), host.drawableHeight());
-    RegisterScenes(*world);
-  }
-  void TearDown() override {
-    files.reset();
-    world.reset();
-    session.reset();
-  }
   void Start(int level) {
-    world->LoadScene(kGameSceneIndex);
-    Frames(2);
-    GameData::Instantce().level = level;
-    for (int i = 0; i < 600 && GameData::Instantce().gmaeState != GmaeState::Start; ++i) Frames(1);
-    MapView& view = *MapModel::Instantce().mapView.Get();
-    if (level != 1) {
-      view.clearMap();
-      Frames(1);
-      view.BuildLevelNow(level);
-    }
-    for (int i = 0; i < 600 && view.blackMask->activeSelf(); ++i) Frames(1);
+    GameSceneShots::Start(level);
     // The tutorial's screens are looked at in guide_scene_test; here the level alone.
     GuideController::Instantce().hideGuideByLevel(level);
     pcc = MapController::Instantce().player()->GetComponent<PlayerCharacterController>();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      files->WaitUntilPosted();
-      world->Step(1.f / 60);
-    }
-  }
-  void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60))); }
   BaseEnemy* First(bool boss) {
     for (engine::Transform* t : MapModel::Instantce().enemyBox->transform().children())
       if (auto* e = t->gameObject().GetComponent<BaseEnemy>(); e && e->is_boss == boss) return e;
     return nullptr;
   }
-  void Clear(Vec3 c, float r) {
-    MapView* view = MapModel::Instantce().mapView.Get();
-    for (engine::Transform* t : view->blockBox->transform().children())
-      if (std::hypot(t->position().x - c.x, t->position().z - c.z) <= r) t->gameObject().SetActive(false);
-    view->RescanPathfinding();
-  }
-  // Draws the frame, keeps it under `name` when asked, and reads back its pixels.
-  void Draw(const char* name) {
-    host.Render(*world, &ui->BuildDrawList(), &ui->glyphAtlas(), &ui->sprites().texture());
-    ASSERT_TRUE(host.ReadPixels(pixels, width, height));
-    if (const char* dir = std::getenv("ORERUSH_TEST_SHOTS")) host.SaveScreenshot(std::string(dir) + "/" + name + ".png", nullptr);
-  }
-  // The mean colour of a small square around where the camera sees `p`.
-  Vec3 SeenAt(Vec3 p) const {
-    const engine::Camera* cam = MapModel::Instantce().mapView->game_camera.Get();
-    const Vec3 s = cam->WorldToScreenPoint(p);
-    Vec3 sum(0);
-    int n = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-      for (int dx = -3; dx <= 3; ++dx) {
-        const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
-        if (x < 0 || y < 0 || x >= width || y >= height) continue;
-        const uint8_t* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        sum += Vec3(px[0], px[1], px[2]);
-        ++n;
-      }
-    return n ? sum / static_cast<float>(n) : Vec3(-1);
-  }
 
-  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  std::unique_ptr<engine::PackagedFiles> files =
-      std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
-  std::unique_ptr<GameSession> session = std::make_unique<GameSession>(*world, *store, *files);
-  engine::WindowHost host;
-  engine::UiSystem* ui = nullptr;
   PlayerCharacterController* pcc = nullptr;
-  std::vector<uint8_t> pixels;
-  int width = 0, height = 0;
 };
 
 TEST_F(EnemySceneShots, AFightADeathAndTheBossAsleepAndAwake) {

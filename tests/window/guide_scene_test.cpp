@@ -4,53 +4,24 @@
 // (guide_step_<n>.png) for a look by eye.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game_scene_shots.h"
 #include "engine/input.h"
-#include "engine/packaged_files.h"
-#include "engine/pathfinding.h"
-#include "engine/physics.h"
-#include "engine/store.h"
 #include "engine/ui.h"
-#include "engine/window_host.h"
 #include "engine/world.h"
-#include "game/core/game_session.h"
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
 #include "game/player/autoplayer.h"
 #include "game/progression/guide_controller.h"
-#include "game/scenes.h"
 
 namespace game {
 namespace {
 
-class GuideSceneShots : public ::testing::Test {
+class GuideSceneShots : public GameSceneShots {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run -a";
-    engine::WindowConfig cfg;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    std::string error;
-    ASSERT_TRUE(host.Open(cfg, &error)) << error;
-    auto shaper = engine::CreateTextShaper("", &error);
-    ASSERT_NE(shaper, nullptr) << error;
-    engine::PhysicsWorld::Get(*world);
-    world->AddSystem<engine::Pathfinder>(*world);
-    ui = &world->AddSystem<engine::UiSystem>(*world);
-    world->AddSystem<engine::Input>(*world);
-    ui->SetTextShaper(std::move(shaper));
-    ui->SetScreenSize(host.drawableWidth(), host.drawableHeight());
-    RegisterScenes(*world);
-  }
-  void TearDown() override {
-    files.reset();
-    world.reset();
-    session.reset();
-  }
   // The level's black fade is up (a player sees nothing yet).
   bool Fading() const {
     const MapView* v = MapModel::Instantce().mapView.Get();
@@ -61,11 +32,6 @@ class GuideSceneShots : public ::testing::Test {
     files->WaitUntilPosted();
     if (!Fading()) bot.Tick(*world, 1.f / 60);
     world->Step(1.f / 60);
-  }
-  void Draw(const std::string& name) {
-    host.Render(*world, &ui->BuildDrawList(), &ui->glyphAtlas(), &ui->sprites().texture());
-    ASSERT_TRUE(host.ReadPixels(pixels, width, height));
-    if (const char* dir = std::getenv("ORERUSH_TEST_SHOTS")) host.SaveScreenshot(std::string(dir) + "/" + name + ".png", nullptr);
   }
   // The shown hint panels (children of the guide's canvas named "tip_...").
   std::vector<engine::RectTransform*> ShownHints() {
@@ -87,16 +53,7 @@ class GuideSceneShots : public ::testing::Test {
     return px[0] < 110 && px[1] < 110 && px[2] < 130;
   }
 
-  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  std::unique_ptr<engine::PackagedFiles> files =
-      std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
-  std::unique_ptr<GameSession> session = std::make_unique<GameSession>(*world, *store, *files);
-  engine::WindowHost host;
-  engine::UiSystem* ui = nullptr;
   Autoplayer bot;
-  std::vector<uint8_t> pixels;
-  int width = 0, height = 0;
 };
 
 TEST_F(GuideSceneShots, EveryStepTheBotReachesOnLevelOneShowsItsHint) {

@@ -4,27 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game_scene_shots.h"
 #include "engine/camera.h"
 #include "game/progression/guide_controller.h"
 #include "engine/input.h"
-#include "engine/packaged_files.h"
-#include "engine/pathfinding.h"
-#include "engine/physics.h"
-#include "engine/platform_services.h"
-#include "engine/store.h"
 #include "engine/ui.h"
-#include "engine/window_host.h"
 #include "engine/world.h"
 #include "game/core/game_data.h"
-#include "game/core/game_session.h"
 #include "game/map/map_controller.h"
 #include "game/mining/miner.h"
 #include "game/player/player_character_controller.h"
-#include "game/scenes.h"
 #include "game/skills/player_skill.h"
 #include "game/skills/skill_controller.h"
 #include "game/skills/skill_triggers.h"
@@ -34,90 +26,15 @@ namespace {
 
 using engine::Vec3;
 
-class SkillEffectShots : public ::testing::Test {
+class SkillEffectShots : public GameSceneShots {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run -a";
-    engine::WindowConfig cfg;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    std::string error;
-    ASSERT_TRUE(host.Open(cfg, &error)) << error;
-    auto shaper = engine::CreateTextShaper("", &error);
-    ASSERT_NE(shaper, nullptr) << error;
-    engine::PhysicsWorld::Get(*world);
-    world->AddSystem<engine::Pathfinder>(*world);
-    ui = &world->AddSystem<engine::UiSystem>(*world);
-    world->AddSystem<engine::Input>(*world);
-    ui->SetTextShaper(std::move(shaper));
-    ui->SetScreenSize(host.drawableWidth(), host.drawableHeight());
-    RegisterScenes(*world);
-  }
-  void TearDown() override {
-    files.reset();
-    world.reset();
-    session.reset();
-  }
   void Start(int level) {
-    world->LoadScene(kGameSceneIndex);
-    Frames(2);
-    GameData::Instantce().level = level;
-    for (int i = 0; i < 600 && GameData::Instantce().gmaeState != GmaeState::Start; ++i) Frames(1);
-    MapView& view = *MapModel::Instantce().mapView.Get();
-    if (level != 1) {
-      view.clearMap();
-      Frames(1);
-      view.BuildLevelNow(level);
-    }
-    for (int i = 0; i < 600 && view.blackMask->activeSelf(); ++i) Frames(1);
+    GameSceneShots::Start(level);
     pcc = MapController::Instantce().player()->GetComponent<PlayerCharacterController>();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      files->WaitUntilPosted();
-      world->Step(1.f / 60);
-    }
-  }
-  void Draw(const std::string& name) {
-    host.Render(*world, &ui->BuildDrawList(), &ui->glyphAtlas(), &ui->sprites().texture());
-    ASSERT_TRUE(host.ReadPixels(pixels, width, height));
-    if (const char* dir = std::getenv("ORERUSH_TEST_SHOTS"); dir && !name.empty())
-      host.SaveScreenshot(std::string(dir) + "/" + name + ".png", nullptr);
-  }
-  // The mean colour of a square of 2r + 1 pixels around where the camera sees `p`.
-  Vec3 SeenAt(Vec3 p, int r = 10) const {
-    const engine::Camera* cam = MapModel::Instantce().mapView->game_camera.Get();
-    const Vec3 s = cam->WorldToScreenPoint(p);
-    Vec3 sum(0);
-    int n = 0;
-    for (int dy = -r; dy <= r; ++dy)
-      for (int dx = -r; dx <= r; ++dx) {
-        const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
-        if (x < 0 || y < 0 || x >= width || y >= height) continue;
-        const uint8_t* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        sum += Vec3(px[0], px[1], px[2]);
-        ++n;
-      }
-    return n ? sum / static_cast<float>(n) : Vec3(-1);
-  }
-  void Clear(Vec3 c, float r) {
-    MapView* view = MapModel::Instantce().mapView.Get();
-    for (engine::Transform* t : view->blockBox->transform().children())
-      if (std::hypot(t->position().x - c.x, t->position().z - c.z) <= r) t->gameObject().SetActive(false);
-    view->RescanPathfinding();
   }
   static float Diff(const Vec3& a, const Vec3& b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z); }
 
-  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  std::unique_ptr<engine::PackagedFiles> files =
-      std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
-  std::unique_ptr<GameSession> session = std::make_unique<GameSession>(*world, *store, *files);
-  engine::WindowHost host;
-  engine::UiSystem* ui = nullptr;
   PlayerCharacterController* pcc = nullptr;
-  std::vector<uint8_t> pixels;
-  int width = 0, height = 0;
 };
 
 TEST_F(SkillEffectShots, EverySkillShowsItsEffectOnlyWhileItRuns) {
@@ -162,13 +79,13 @@ TEST_F(SkillEffectShots, EverySkillShowsItsEffectOnlyWhileItRuns) {
     const Vec3 at = pcc->transform().position() + c.look;
     Frames(2);
     Draw("");
-    const Vec3 before = SeenAt(at);
+    const Vec3 before = SeenAt(at, 10);
     skills.skill_lv_list[c.tag] = c.lv;
     skills.ltgm_multiplier = c.tag == SkillTag::LTGM ? 1.3f : 1.f;
     skills.DelTime(c.tag) = 30;
     Frames(20);  // particles out, rings turned
     Draw(c.name);
-    const Vec3 during = SeenAt(at);
+    const Vec3 during = SeenAt(at, 10);
     EXPECT_GT(Diff(during, before), 25.f) << "the effect is seen where it should be";
     skills.DelTime(c.tag) = 0;
     // What the effect left behind fades (pulled enemies vanish); the look itself is gone.
@@ -176,7 +93,7 @@ TEST_F(SkillEffectShots, EverySkillShowsItsEffectOnlyWhileItRuns) {
     Draw("");
     // (The enemies the vortex pulled leave their drops where they fell.)
     if (c.tag != SkillTag::TJSB) {
-      EXPECT_LT(Diff(SeenAt(at), before), 12.f) << "and gone once the skill stops";
+      EXPECT_LT(Diff(SeenAt(at, 10), before), 12.f) << "and gone once the skill stops";
     }
   }
 

@@ -4,25 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game_scene_shots.h"
 #include "engine/input.h"
-#include "engine/packaged_files.h"
-#include "engine/pathfinding.h"
-#include "engine/physics.h"
-#include "engine/platform_services.h"
-#include "engine/store.h"
 #include "engine/ui.h"
-#include "engine/window_host.h"
 #include "engine/world.h"
 #include "game/core/game_data.h"
-#include "game/core/game_session.h"
 #include "game/core/local_strongth.h"
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
-#include "game/scenes.h"
 #include "game/skills/skill_controller.h"
 #include "game/ui/popup_controller.h"
 #include "game/ui/popups/win_skill_pop.h"
@@ -33,64 +25,16 @@ namespace {
 
 using engine::Vec3;
 
-class SkillPopShots : public ::testing::Test {
+class SkillPopShots : public GameSceneShots {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run -a";
-    engine::WindowConfig cfg;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    std::string error;
-    ASSERT_TRUE(host.Open(cfg, &error)) << error;
-    auto shaper = engine::CreateTextShaper("", &error);
-    ASSERT_NE(shaper, nullptr) << error;
-    engine::PhysicsWorld::Get(*world);
-    world->AddSystem<engine::Pathfinder>(*world);
-    ui = &world->AddSystem<engine::UiSystem>(*world);
-    world->AddSystem<engine::Input>(*world);
-    ui->SetTextShaper(std::move(shaper));
-    ui->SetScreenSize(host.drawableWidth(), host.drawableHeight());
-    RegisterScenes(*world);
-    world->LoadScene(kGameSceneIndex);
-    Frames(2);
-    for (int i = 0; i < 600 && GameData::Instantce().gmaeState != GmaeState::Start; ++i) Frames(1);
-    MapView& view = *MapModel::Instantce().mapView.Get();
-    for (int i = 0; i < 600 && view.blackMask->activeSelf(); ++i) Frames(1);
+    GameSceneShots::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Start(1);
   }
-  void TearDown() override {
-    files.reset();
-    world.reset();
-    session.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      files->WaitUntilPosted();
-      world->Step(1.f / 60);
-    }
-  }
-  void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60))); }
   WinSkillPop& Open(const std::vector<SkillTag>& offer) {
     EXPECT_TRUE(OfferSkillPackage(offer));
     return *PopupController::Instantce().popupView()->win_pop_list.Find(PopupTag::WinSkillPop)->obj->GetComponent<WinSkillPop>();
-  }
-  void Draw(const char* name) {
-    host.Render(*world, &ui->BuildDrawList(), &ui->glyphAtlas(), &ui->sprites().texture());
-    ASSERT_TRUE(host.ReadPixels(pixels, width, height));
-    if (const char* dir = std::getenv("ORERUSH_TEST_SHOTS")) host.SaveScreenshot(std::string(dir) + "/" + name + ".png", nullptr);
-  }
-  // The mean colour of a small square around a screen point (pixels, y down).
-  Vec3 At(engine::Vec2 s) const {
-    Vec3 sum(0);
-    int n = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-      for (int dx = -3; dx <= 3; ++dx) {
-        const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
-        if (x < 0 || y < 0 || x >= width || y >= height) continue;
-        const uint8_t* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        sum += Vec3(px[0], px[1], px[2]);
-        ++n;
-      }
-    return n ? sum / static_cast<float>(n) : Vec3(-1);
   }
   // A point of a card's face: below its icon, beside its name.
   engine::Vec2 FaceOf(const SkillCardItem& card) const {
@@ -98,16 +42,6 @@ class SkillPopShots : public ::testing::Test {
     return {r.x + r.width * 0.12f, r.y + r.height * 0.62f};
   }
   static float Brightness(Vec3 c) { return c.x + c.y + c.z; }
-
-  std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  std::unique_ptr<engine::PackagedFiles> files =
-      std::make_unique<engine::PackagedFiles>(ORERUSH_SOURCE_DIR, world->mainThread());
-  std::unique_ptr<GameSession> session = std::make_unique<GameSession>(*world, *store, *files);
-  engine::WindowHost host;
-  engine::UiSystem* ui = nullptr;
-  std::vector<uint8_t> pixels;
-  int width = 0, height = 0;
 };
 
 TEST_F(SkillPopShots, ThreeCardsThenTheSlotPickerWithTheChosenCardRaised) {
