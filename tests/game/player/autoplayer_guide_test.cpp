@@ -40,7 +40,9 @@ TEST(AutoplayerGuideTest, TheBotFollowsTheArrowToEachStation) {
     EXPECT_EQ(GuideModel::Instantce().guide_step, c.until) << "level " << c.level;
     const std::vector<int> want = c.level == 1 ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{81, 8, 5, 6, 7};
     EXPECT_EQ(seen, want) << "level " << c.level;
-    if (c.level == 1) EXPECT_GE(GameData::Instantce().mining_pick_lv, 2) << "the step's pick was bought";
+    if (c.level == 1) {
+      EXPECT_GE(GameData::Instantce().mining_pick_lv, 2) << "the step's pick was bought";
+    }
   }
 }
 
