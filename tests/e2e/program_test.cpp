@@ -74,7 +74,7 @@ TEST_F(ProgramTest, HeadlessRunReportsEveryKeyAndTheFirstLevelEvent) {
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
   for (const char* key : {"level", "gmaeState", "wallet", "blocks_total", "blocks_destroyed", "doors_opened",
-                          "mining_progress", "levels_cleared", "weapon_lv", "mining_pick_lv", "helper_lv",
+                          "mining_progress", "levels_cleared", "level_log", "weapon_lv", "mining_pick_lv", "helper_lv",
                           "analytics", "frames", "sim_seconds",
                           "wall_seconds", "error", "warnings", "popups", "task_index", "tasks_claimed"})
     EXPECT_TRUE(rep.contains(key)) << key;
@@ -487,14 +487,17 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
 
 // The whole loop of a level through input alone, from a fresh save: level 2 is dug, its
 // doors and stations paid, its enemies fought, its portal opened and entered, and the result
-// screen's next-level button takes the bot to level 3.
+// screen's next-level button takes the bot on to level 3 (which it may clear as well in the
+// time left).
 TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
   RunResult r = RunProgram("--headless --bot --level 2 --seconds 1800 " + Save() + " --report '" +
                            (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
-  EXPECT_EQ(rep["level"], 3);
-  EXPECT_EQ(rep["levels_cleared"], 1);
+  ASSERT_GE(rep["levels_cleared"].get<int>(), 1);
+  EXPECT_EQ(rep["level"], 2 + rep["levels_cleared"].get<int>());
+  ASSERT_FALSE(rep["level_log"].empty());
+  EXPECT_EQ(rep["level_log"][0]["level"], 2);
   EXPECT_TRUE(rep["portal_open"].is_boolean());
   EXPECT_GT(rep["enemies_killed"].get<int>(), 0);
   const auto& popups = rep["popups"];
@@ -504,7 +507,7 @@ TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
     EXPECT_NE(std::find(events.begin(), events.end(), id), events.end()) << id;
   RunResult dump = RunProgram("store dump " + Save());
   ASSERT_EQ(dump.code, 0);
-  EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], 3);
+  EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], rep["level"]);
 }
 
 // Everything but the time the machine took.

@@ -87,6 +87,14 @@ nlohmann::ordered_json BuildRunReport(const RunStats& stats) {
   const bool flowing = live && GameSession::Current().HasSingleton<MapController>();
   r["mining_progress"] = flowing ? MapController::Instantce().getMiningProgress() : 0.f;
   r["levels_cleared"] = flowing ? MapController::Instantce().levels_cleared : 0;
+  Json levelLog = Json::array();
+  if (flowing)
+    for (const MapController::LevelLeft& l : MapController::Instantce().level_log)
+      levelLog.push_back({{"level", l.level}, {"seconds", l.seconds}, {"doors_opened", l.doors_opened},
+                          {"player_deaths", l.player_deaths}, {"wallet_total", l.wallet_total},
+                          {"weapon_lv", l.weapon_lv}, {"mining_pick_lv", l.mining_pick_lv},
+                          {"helper_lv", l.helper_lv}});
+  r["level_log"] = levelLog;
   r["buffs_granted"] = live && GameSession::Current().HasSingleton<MiningModel>()
                            ? MiningModel::Instantce().buffs_granted
                            : 0;

@@ -9,6 +9,7 @@
 #include "engine/task.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "game/agents/base_enemy.h"
 #include "game/core/constants.h"
 #include "game/core/current_manager.h"
 #include "game/core/data_manager.h"
@@ -60,6 +61,13 @@ void MapController::StartGameByLv(int lv) {
 void MapController::NextLevel() {
   GameData& data = GameData::Instantce();
   if (data.level <= 10) QuixSDKManager::Instance()->UmCustomeEvent("StageData_" + std::to_string(data.level));
+  LevelLeft left{data.level, 0, static_cast<int>(data.lock_door.size()), CombatStats::Instantce().player_deaths};
+  if (MapView* v = view.Get()) left.seconds = v->world().time().time;
+  for (const auto& [ore, amount] : data.current_data) left.wallet_total += amount;
+  left.weapon_lv = data.weapon_lv;
+  left.mining_pick_lv = data.mining_pick_lv;
+  left.helper_lv = data.helper_lv;
+  level_log.push_back(left);
   ++data.level;
   ++levels_cleared;
   TaskController::Instantce().SaveTaskCount(TaskType::Level, data.level, SkillTask::All, "");

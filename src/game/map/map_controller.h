@@ -35,6 +35,16 @@ class MapController {
   void NextLevel();
   // How many times NextLevel ran in this session (the run report's "levels_cleared").
   int levels_cleared = 0;
+  // One line per level left in this session, for the run report's "level_log": when it was
+  // left (game seconds since the run began) and what the player had then.
+  struct LevelLeft {
+    int level = 0;
+    double seconds = 0;
+    int doors_opened = 0, player_deaths = 0;
+    long long wallet_total = 0;
+    int weapon_lv = 0, mining_pick_lv = 0, helper_lv = 0;
+  };
+  std::vector<LevelLeft> level_log;
   // The run starts on level `lv` (`--level N`): stores it as the level and forgets the
   // opened doors, as a jump does, for the start-up build to read. Call before the game
   // scene is set up; lv is checked against the grid file by the caller.

@@ -173,8 +173,12 @@ TEST_F(LevelFlowTest, NextLevelStoresAndBuildsTheNextAndWrapsAfterTheLast) {
     LocalStrongth::SetItem("lock_door", "door1");
     g.session->analyticsLog().clear();
     const int cleared = map.levels_cleared;
+    const int left = data.level;
     map.NextLevel();
     EXPECT_EQ(map.levels_cleared, cleared + 1);
+    ASSERT_EQ(map.level_log.size(), static_cast<size_t>(map.levels_cleared));
+    EXPECT_EQ(map.level_log.back().level, left);
+    EXPECT_EQ(map.level_log.back().doors_opened, 1) << "counted before the list is cleared";
     EXPECT_EQ(g.session->analyticsLog(), std::vector<std::string>{c.event});
     EXPECT_TRUE(data.lock_door.empty());
     EXPECT_FALSE(LocalStrongth::HasKey("lock_door"));
