@@ -68,7 +68,7 @@ DESIGNS = {
                  "000000000000",
                  "000000000000"],
             doors=[(1, 0, 0.2), (2, 0, 0.6), (3, 0, 0.9)],
-            ground="chequer",
+            ground="blobs",
             portal=(3, 0.05, 0.05), boss=(2, 0.6, 0.5), bridge=0.35, smoke=[3],
             rewards={2: "magnet barrels2", 3: "gift speed"}),
     # An L: up the left side, then across the top; an island inside the bend holds the
@@ -95,7 +95,7 @@ DESIGNS = {
                  "0000000000",
                  "0000000000"],
             doors=[(1, 0, 0.8), (2, 1, 0.2), (3, 2, 0.55)],
-            ground="blobs",
+            ground="diagonal",
             portal=(3, 0.5, 0.02), boss=(3, 0.15, 0.1), bridge=0.5, smoke=[3],
             rewards={1: "barrels3", 2: "magnet", 3: "gift speed"}),
     # A courtyard: the entry field wraps around a walled keep (area 1) with an inner room
@@ -110,7 +110,7 @@ DESIGNS = {
                  "0000000000",
                  "0000000000"],
             doors=[(1, 0, 0.5), (2, 1, 0.5), (3, 0, 0.1)],
-            ground="aisles",
+            ground="chequer",
             portal=(3, 0.8, 0.05), boss=(2, 0.5, 0.4), bridge=0.5, smoke=[2],
             rewards={2: "gift magnet barrels2", 1: "speed"}),
     # Stepping stones: rooms climbing diagonally from the bottom left to the top right.
@@ -122,7 +122,7 @@ DESIGNS = {
                  "0000000000",
                  "0000000000"],
             doors=[(1, 0, 0.3), (2, 0, 0.8), (3, 2, 0.8)],
-            ground="chequer",
+            ground="aisles",
             portal=(3, 0.9, 0.05), boss=(1, 0.1, 0.1), bridge=0.7, smoke=[3],
             rewards={1: "magnet barrels2", 2: "gift", 3: "speed barrels2"}),
     # Four areas: a wide band, two rooms above it (left and right), the far band between
@@ -136,7 +136,7 @@ DESIGNS = {
                   "0000000000",
                   "0000000000"],
              doors=[(1, 0, 0.5), (2, 1, 0.1), (3, 1, 0.9), (4, 1, 0.5)],
-             ground="lanes",
+             ground="blobs",
              portal=(4, 0.5, 0.04), boss=(3, 0.85, 0.3), bridge=0.3, smoke=[2, 3],
              rewards={2: "gift magnet", 3: "barrels2", 4: "speed"}),
     # A ring level: the ring (1) around a keep (2) around a vault (3); the outer band (4)
@@ -152,7 +152,7 @@ DESIGNS = {
                   "000000000000",
                   "000000000000"],
              doors=[(1, 0, 0.5), (2, 1, 0.3), (3, 2, 0.5), (4, 1, 0.15)], gates=[(4, 1, 0.85)],
-             ground="blobs",
+             ground="lanes",
              portal=(4, 0.5, 0.03), boss=(3, 0.5, 0.45), bridge=0.45, smoke=[3],
              rewards={3: "gift magnet barrels2", 2: "speed"}),
     # A long corridor: the portal sits at the far end of a narrow passage that winds from
@@ -167,7 +167,7 @@ DESIGNS = {
                   "0000000000000",
                   "0000000000000"],
              doors=[(1, 0, 0.4), (2, 1, 0.6), (3, 2, 0.3), (4, 0, 0.92), (5, 4, 0.3)],
-             ground="aisles",
+             ground="blobs",
              portal=(5, 0.05, 0.03), boss=(3, 0.5, 0.35), bridge=0.55, smoke=[4],
              rewards={2: "barrels3", 3: "gift magnet", 4: "speed", 5: "magnet"}),
     # Islands: three walled rooms stand in one big field, each with its own door.
@@ -181,7 +181,7 @@ DESIGNS = {
                   "0000000000",
                   "0000000000"],
              doors=[(1, 0, 0.15), (2, 1, 0.25), (3, 1, 0.65), (4, 1, 0.45), (5, 1, 0.9)],
-             ground="chequer",
+             ground="diagonal",
              portal=(5, 0.1, 0.04), boss=(3, 0.65, 0.3), bridge=0.5, smoke=[2, 3, 4],
              rewards={2: "gift", 3: "magnet barrels2", 4: "speed barrels2"}),
     # A zigzag: bands that alternate their door from side to side.
@@ -196,7 +196,7 @@ DESIGNS = {
                   "1111111111",
                   "0000000000"],
              doors=[(1, 0, 0.9), (2, 1, 0.1), (3, 2, 0.9), (4, 3, 0.1), (5, 4, 0.9)],
-             ground="lanes",
+             ground="aisles",
              portal=(5, 0.1, 0.02), boss=(5, 0.5, 0.1), bridge=0.8, smoke=[5],
              rewards={1: "barrels2", 2: "magnet", 3: "gift barrels2", 4: "speed", 5: "magnet"}),
     # Two wings: left and right halves climb side by side and meet in the far band; a gate
@@ -211,7 +211,7 @@ DESIGNS = {
                   "0000000000",
                   "0000000000"],
              doors=[(1, 0, 0.25), (2, 0, 0.75), (3, 1, 0.25), (4, 2, 0.75), (5, 3, 0.2)], gates=[(5, 4, 0.8)],
-             ground="blobs",
+             ground="chequer",
              portal=(5, 0.5, 0.03), boss=(4, 0.8, 0.3), bridge=0.5, smoke=[3, 4],
              rewards={3: "gift magnet", 4: "barrels3", 5: "speed"}),
     # A fortress: a walled square in the middle of the far half, its inner court holds the
@@ -226,7 +226,7 @@ DESIGNS = {
                   "1111111111",
                   "0000000000"],
              doors=[(1, 0, 0.5), (2, 1, 0.1), (3, 2, 0.5, 0.9), (4, 3, 0.5, 0.8), (5, 4, 0.5, 0.6)],
-             ground="scatter",
+             ground="lanes",
              gates=[(3, 1, 0.7)],
              portal=(5, 0.5, 0.4), boss=(4, 0.3, 0.3), bridge=0.5, smoke=[4],
              rewards={2: "magnet", 3: "barrels3", 4: "gift magnet", 5: "speed"}),
@@ -241,7 +241,7 @@ DESIGNS = {
                   "0000000000",
                   "0000000000"],
              doors=[(1, 0, 0.5), (2, 1, 0.9), (3, 1, 0.1), (4, 2, 0.9), (5, 3, 0.1), (6, 1, 0.5)],
-             ground="aisles",
+             ground="scatter",
              portal=(6, 0.5, 0.03), boss=(6, 0.15, 0.08), bridge=0.5, smoke=[4, 5],
              rewards={2: "barrels2", 3: "gift", 4: "magnet speed", 5: "gift magnet"}),
     # A maze of rooms: each opened from the one before, crossing the level back and forth.
@@ -270,7 +270,7 @@ DESIGNS = {
                   "1111111111",
                   "0000000000"],
              doors=[(1, 0, 0.7), (2, 1, 0.3), (3, 2, 0.7), (4, 3, 0.1), (5, 4, 0.5, 0.5), (6, 4, 0.9)],
-             ground="lanes",
+             ground="aisles",
              portal=(6, 0.5, 0.03), boss=(5, 0.5, 0.4), bridge=0.6, smoke=[5],
              rewards={1: "barrels2", 2: "magnet", 3: "barrels2", 5: "gift magnet speed", 6: "magnet"}),
     # The last level: a long climb through every kind of area; the boss's throne room in
@@ -286,7 +286,7 @@ DESIGNS = {
                   "000000000000"],
              doors=[(1, 0, 0.5), (2, 1, 0.85), (3, 1, 0.1), (4, 2, 0.85), (5, 3, 0.1), (6, 5, 0.35),
                     (7, 4, 0.92)],
-             ground="blobs",
+             ground="diagonal",
              gates=[(6, 4, 0.62)],
              portal=(7, 0.5, 0.03), boss=(6, 0.5, 0.2), bridge=0.5, smoke=[6],
              rewards={2: "barrels2", 3: "barrels2", 4: "magnet", 5: "gift", 6: "gift magnet speed", 7: "magnet"}),

@@ -228,6 +228,7 @@ DOORS = [1, 2, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5]
 WALL_LEN = 2.0                 # MapView.wall_len: the pieces of a run are this long
 DOOR_HALF = 1.6                # half the gate's width
 DOOR_SPOTS = [0.5, 0.28, 0.72, 0.4, 0.62]
+WEAPON_PACE = 1.3             # weapon levels a player gains per level, from level 1
 SMOKE_STEP = 4                 # a cloud every fourth row and column of a smoked area
 SMOKE_SCALE = (2.6, 2.6, 1.5)  # x, z across the ground, y up
 
@@ -293,21 +294,30 @@ for n in range(1, 21):
     if grid_gen.planned(n):
         plan = level_designs.plan(n, W, H)
         where = plan.placements()
-        stats = {"enemy_small": (3, 4, lambda: [pkg_ore(1)]),
-                 "enemy_medium": (6, 7, lambda: [{"packageType": "Skill", "awardType": "Ore"}]),
-                 "enemy_large": (12, 12, None),
-                 "enemy_boss": (40, 20, lambda: [{"packageType": "Experience", "awardType": "Ore",
+        # Enemies are set against the weapon a player can hold here (a little behind the best
+        # row the earlier ores buy): hits of that weapon to fell one, and blows of theirs to
+        # fell the character (its hit points come with the weapon).
+        wrow = weapon[min(len(weapon) - 1, round(WEAPON_PACE * (n - 1)))]
+        def fighter(kind, c, r, hits, blows, drops, boss=False):
+            d = {"id": kind, "begin_pos": v3(c, r), "hp": round(wrow["atk"] * hits), "atk": round(wrow["hp"] / blows, 1)}
+            if boss: d["is_boss"] = True
+            if drops: d["packageDatas"] = drops
+            return d
+        stats = {"enemy_small": (3, 25, lambda: [pkg_ore(1)]),
+                 "enemy_medium": (6, 16, lambda: [{"packageType": "Skill", "awardType": "Ore"}]),
+                 "enemy_large": (12, 11, None),
+                 "enemy_boss": (25, 18, lambda: [{"packageType": "Experience", "awardType": "Ore",
                                                   "consumeMaterials": [cm(k, 5), cm(max(1, k - 1), 5)]},
                                                  {"packageType": "Skill", "awardType": "Ore"}])}
         ens = []
         for i, (kind, r, c) in enumerate(where["enemies"]):
-            hits, atk, drops = stats[kind]
+            hits, blows, drops = stats[kind]
             if kind == "enemy_large":
                 drops_ = [{"packageType": "Rarity", "awardType": "Skin", "skinType": "Player",
                            "skin_id": str(1001 + (n + i) % 10), "time": 0}]
             else:
                 drops_ = drops()
-            ens.append(e(kind, c, r, hits, atk, drops_, boss=kind == "enemy_boss"))
+            ens.append(fighter(kind, c, r, hits, blows, drops_, boss=kind == "enemy_boss"))
         buffs = [{"buff_type": 16, "pos": v3(c, r)} for r, c in where["magnets"]]
         pieces = plan.wall_pieces()
         wall_ids = {p_[4] for p_ in pieces}

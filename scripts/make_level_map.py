@@ -90,12 +90,13 @@ def planned_first_kind(n):
 
 # How the blocks of a designed level lie on the open ground (a cell is filled when this
 # says so, and FILL's dice agree): a field, rows with aisles, columns with lanes, pillars in
-# a chequer of clearings, blobs with open ground between them.
+# a chequer of clearings, crossing diagonal paths, blobs with open ground between them.
 GROUNDS = {
     "scatter": lambda r, c, w, h: True,
     "aisles": lambda r, c, w, h: r % 4 != 1,
     "lanes": lambda r, c, w, h: c % 5 != 2,
     "chequer": lambda r, c, w, h: (r // 3 + c // 3) % 2 == 0 or (r % 3 == 1 and c % 3 == 1),
+    "diagonal": lambda r, c, w, h: (r + c) % 5 != 0 and (r - c) % 7 != 0,
     "blobs": lambda r, c, w, h: math.sin(r * 0.55) + math.sin(c * 0.6) + 0.6 * math.sin((r + c) * 0.31) > -0.35,
 }
 

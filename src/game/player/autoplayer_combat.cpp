@@ -58,6 +58,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
   // What is around: awake, live enemies only.
   int near = 0;
   bool boss = false;
+  float bossLife = 0;  // the share of its hit points the nearest awake boss has left
   float nearest = 1e9f, safe = 1e9f;
   engine::Vec3 threat(0);
   if (engine::GameObject* box = MapModel::Instantce().enemyBox.Get())
@@ -69,11 +70,25 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
       safe = std::fmin(safe, d);
       nearest = std::fmin(nearest, d);
       if (d <= kNearRange) ++near;
-      if (e->is_boss && d <= kBossRange) boss = true;
+      if (e->is_boss && d <= kBossRange) {
+        boss = true;
+        bossLife = std::fmax(bossLife, e->max_hp > 0 ? e->current_hp / e->max_hp : 1.f);
+      }
     }
   const float hp = pcc.max_hp > 0 ? pcc.current_hp / pcc.max_hp : 1.f;
-  const bool danger = (boss && hp < kBossFear) || (near >= 2 && hp < kCrowdFear) || (near >= 1 && hp < kAnyFear);
-  if (danger) retreating_ = true;
+  // A boss worn down further than the character is fought to the end, as a player would.
+  const bool danger = (boss && hp < kBossFear && bossLife >= hp) || (near >= 2 && hp < kCrowdFear) ||
+                      (near >= 1 && hp < kAnyFear);
+  bold_ = std::fmax(0.f, bold_ - dt);
+  if (danger && bold_ <= 0) retreating_ = true;
+  // Backing off again and again while the danger stays about (nothing heals the character):
+  // go back and fight it for a while instead.
+  if (hp >= kBossFear || safe > 2 * kSafeRange) cornered_ = 0;
+  if (retreating_ && (cornered_ += dt) > kCorneredSeconds) {
+    cornered_ = 0;
+    retreating_ = false;
+    bold_ = kBoldSeconds;
+  }
   if (retreating_) {
     // Over once nothing is near, or once healed (a health pack).
     if (!danger && (safe > kSafeRange || hp >= kBossFear)) {
@@ -97,6 +112,8 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
     dir = engine::Vec2(0);
     return true;
   }
+  // Gone back to fight: to the nearest enemy, which waits rather than comes.
+  if (bold_ > 0 && nearest <= kSafeRange) return WalkTo(world, pos, threat, dt, dir);
   return false;
 }
 

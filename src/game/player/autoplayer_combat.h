@@ -4,7 +4,10 @@
 //   * it keeps away from danger it cannot win: an awake boss while its hit points are below
 //     60 %, two or more enemies at once below 50 %, any enemy below 25 %: it walks back to
 //     the bridge, where enemies give up the chase, and waits there until none is near;
-//   * with one enemy in reach it stands and lets the fight run.
+//   * with one enemy in reach it stands and lets the fight run;
+//   * a boss worn down further than the character is fought to the end, and after backing
+//     off for 20 s in all while the danger stays about (nothing heals the character), it
+//     goes back to the nearest enemy and fights for 30 s rather than back off for good.
 // Otherwise it says nothing and the mining bot goes on. Perception only; the Autoplayer turns
 // the direction into keys.
 //
@@ -28,6 +31,7 @@ class AutoplayerCombat {
   static constexpr float kBossFear = 0.6f, kCrowdFear = 0.5f, kAnyFear = 0.25f;
   static constexpr float kBossRange = 7.f, kNearRange = 4.5f, kSafeRange = 8.f;
   static constexpr float kFightRange = 2.0f;
+  static constexpr float kCorneredSeconds = 20.f, kBoldSeconds = 30.f;
 
   // Fills `dir` (x right, y forward; zero = stand) and returns true when combat or the
   // portal decides this frame; false leaves the frame to the mining bot.
@@ -42,6 +46,8 @@ class AutoplayerCombat {
   engine::Vec3 goal_{0};
   float replan_ = 0;
   bool retreating_ = false;
+  float cornered_ = 0;  // seconds backed off while the danger stays about
+  float bold_ = 0;      // seconds left in which it does not retreat
 };
 
 }  // namespace game

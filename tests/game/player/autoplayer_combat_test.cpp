@@ -1,0 +1,89 @@
+// The bot's fighting sense against a boss that stays put: it backs off from one it cannot
+// win against, stands up to one worn down further than the character, and after backing off
+// long enough with the boss still about it goes back to fight it.
+#include <gtest/gtest.h>
+
+#include "engine/pathfinding.h"
+#include "game/agents/base_enemy.h"
+#include "game/core/game_data.h"
+#include "game/map/map_model.h"
+#include "game/player/autoplayer_combat.h"
+#include "game/player/player_character_controller.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+constexpr float kBossAhead = 5.f;  // inside the boss range, outside the fight range
+constexpr float kCharacterLife = 0.5f;
+
+class AutoplayerCombatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.world->AddSystem<engine::Pathfinder>(*f.world);
+    f.StartGame();
+    for (int i = 0; i < 240; ++i) {  // the level is built over a few frames behind the fade
+      f.files->WaitUntilPosted();
+      f.world->Step(kFrame);
+    }
+    pcc = f.world->FindObjectOfType<PlayerCharacterController>();
+    ASSERT_NE(pcc, nullptr);
+    pcc->current_hp = kCharacterLife * pcc->max_hp;
+    // Every enemy of the level out of the way but one, made the boss and woken.
+    engine::GameObject* box = MapModel::Instantce().enemyBox.Get();
+    ASSERT_NE(box, nullptr);
+    for (engine::Transform* t : box->transform().children())
+      if (BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>()) {
+        if (!boss) boss = e;
+        else e->is_die = true;
+      }
+    ASSERT_NE(boss, nullptr);
+    boss->is_boss = true;
+    boss->is_die = false;
+    boss->transform().SetPosition(pcc->transform().position() + engine::Vec3(0, 0, kBossAhead));
+  }
+  void BossLife(float share) { boss->current_hp = share * boss->max_hp; }
+  bool Steer(engine::Vec2& dir) {
+    dir = engine::Vec2(0);
+    return combat.Steer(*f.world, *pcc, kFrame, dir);
+  }
+
+  testing::GameFixture f;
+  PlayerCharacterController* pcc = nullptr;
+  BaseEnemy* boss = nullptr;
+  AutoplayerCombat combat;
+};
+
+TEST_F(AutoplayerCombatTest, BacksOffOnlyFromABossWithMoreLifeLeftThanTheCharacter) {
+  struct Case {
+    float bossLife;
+    bool backsOff;
+  };
+  for (const Case c : {Case{0.9f, true}, Case{kCharacterLife, true}, Case{0.3f, false}}) {
+    SCOPED_TRACE(c.bossLife);
+    AutoplayerCombat fresh;
+    combat = fresh;
+    BossLife(c.bossLife);
+    engine::Vec2 dir;
+    EXPECT_EQ(Steer(dir), c.backsOff);
+  }
+}
+
+TEST_F(AutoplayerCombatTest, AfterBackingOffLongEnoughItGoesBackToTheBossThatWaits) {
+  BossLife(0.9f);
+  engine::Vec2 dir;
+  const int frames = static_cast<int>((AutoplayerCombat::kCorneredSeconds - 1) / kFrame);
+  for (int i = 0; i < frames; ++i) ASSERT_TRUE(Steer(dir)) << "still backing off at frame " << i;
+  EXPECT_LE(dir.y, 0.f) << "away from the boss ahead, or standing";
+  for (int i = 0; i < static_cast<int>(2 / kFrame); ++i) Steer(dir);
+  ASSERT_TRUE(Steer(dir));
+  EXPECT_GT(dir.y, 0.7f) << "towards the boss ahead";
+  // For a while only: then the boss is feared again.
+  for (int i = 0; i < static_cast<int>(AutoplayerCombat::kBoldSeconds / kFrame); ++i) Steer(dir);
+  ASSERT_TRUE(Steer(dir));
+  EXPECT_LE(dir.y, 0.f);
+}
+
+}  // namespace
+}  // namespace game
