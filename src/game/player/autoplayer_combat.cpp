@@ -55,7 +55,15 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
       portal && !portal->is_lock && !portal->is_next && portal->gameObject().activeInHierarchy())
     return WalkTo(world, pos, portal->transform().position(), dt, dir);
 
-  // What is around: awake, live enemies only.
+  // What is around: awake, live enemies only, on the character's side of walls and closed
+  // doors (one beyond them can neither be fought nor come over).
+  auto* pf = world.GetSystem<engine::Pathfinder>();
+  const engine::GridGraph* grid = pf && pf->hasSurface() && !pf->grid().empty() ? &pf->grid() : nullptr;
+  auto regionAt = [grid](const engine::Vec3& p) {
+    const auto node = grid->NearestWalkable(p);
+    return node ? grid->RegionOf(*node) : 0;
+  };
+  const int region = grid ? regionAt(pos) : 0;
   int near = 0;
   bool boss = false;
   float bossLife = 0;  // the share of its hit points the nearest awake boss has left
@@ -66,6 +74,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
       const BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>();
       if (!e || e->is_die || !t->gameObject().activeInHierarchy()) continue;
       const float d = GroundDistance(t->position(), pos);
+      if (region != 0 && d <= 2 * kSafeRange && regionAt(t->position()) != region) continue;
       if (d < nearest) threat = t->position();
       safe = std::fmin(safe, d);
       nearest = std::fmin(nearest, d);

@@ -8,7 +8,9 @@
 //   * a boss worn down further than the character is fought to the end, and after backing
 //     off for 20 s in all while the danger stays about (nothing heals the character), it
 //     goes back to the nearest enemy and fights for 30 s rather than back off for good.
-// Otherwise it says nothing and the mining bot goes on. Perception only; the Autoplayer turns
+// Enemies beyond a wall or a closed door (another area of the pathfinding grid) do not
+// count: they can neither be fought nor come over. Otherwise it says nothing and the mining
+// bot goes on. Perception only; the Autoplayer turns
 // the direction into keys.
 //
 // Main thread only. Allocates nothing once its path buffer is warm.
