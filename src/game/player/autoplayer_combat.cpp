@@ -51,12 +51,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
   if (GameData::Instantce().gmaeState != GmaeState::Start || pcc.is_die) return false;
   const engine::Vec3 pos = pcc.transform().position();
 
-  if (PortalController* portal = PortalController::Instance.Get();
-      portal && !portal->is_lock && !portal->is_next && portal->gameObject().activeInHierarchy())
-    return WalkTo(world, pos, portal->transform().position(), dt, dir);
-
-  // What is around: awake, live enemies only, on the character's side of walls and closed
-  // doors (one beyond them can neither be fought nor come over).
+  // The character's area of the pathfinding grid, 0 when there is none.
   auto* pf = world.GetSystem<engine::Pathfinder>();
   const engine::GridGraph* grid = pf && pf->hasSurface() && !pf->grid().empty() ? &pf->grid() : nullptr;
   auto regionAt = [grid](const engine::Vec3& p) {
@@ -64,6 +59,23 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
     return node ? grid->RegionOf(*node) : 0;
   };
   const int region = grid ? regionAt(pos) : 0;
+
+  // The open portal, walked to (through the blocks in the way: the pick clears them). When the
+  // walk stops getting closer (a door still shut between), the portal waits a while and the
+  // rest goes on: the door gets paid.
+  portalRest_ = std::fmax(0.f, portalRest_ - dt);
+  if (PortalController* portal = PortalController::Instance.Get();
+      portal && !portal->is_lock && !portal->is_next && portal->gameObject().activeInHierarchy() && portalRest_ <= 0) {
+    const float d = GroundDistance(pos, portal->transform().position());
+    if (d < portalBest_ - 1.f) portalBest_ = d, portalStall_ = 0;
+    if ((portalStall_ += dt) <= kPortalStallSeconds) return WalkTo(world, pos, portal->transform().position(), dt, dir);
+    portalRest_ = kPortalRestSeconds;
+    portalBest_ = 1e9f;
+    portalStall_ = 0;
+  }
+
+  // What is around: awake, live enemies only, on the character's side of walls and closed
+  // doors (one beyond them can neither be fought nor come over).
   int near = 0;
   bool boss = false;
   float bossLife = 0;  // the share of its hit points the nearest awake boss has left

@@ -1,6 +1,8 @@
 // AutoplayerCombat: the bot's fighting sense and its way out of a level. The character fights
 // by itself; what the bot decides is where to stand:
-//   * the open portal comes first: it walks there (and the level ends);
+//   * the open portal comes first: it walks there (and the level ends); when 30 s pass
+//     without getting a unit closer (a door still shut between) it leaves the portal for a
+//     minute and the rest goes on;
 //   * it keeps away from danger it cannot win: an awake boss while its hit points are below
 //     60 %, two or more enemies at once below 50 %, any enemy below 25 %: it walks back to
 //     the bridge, where enemies give up the chase, and waits there until none is near;
@@ -34,6 +36,7 @@ class AutoplayerCombat {
   static constexpr float kBossRange = 7.f, kNearRange = 4.5f, kSafeRange = 8.f;
   static constexpr float kFightRange = 2.0f;
   static constexpr float kCorneredSeconds = 20.f, kBoldSeconds = 30.f;
+  static constexpr float kPortalStallSeconds = 30.f, kPortalRestSeconds = 60.f;
 
   // Fills `dir` (x right, y forward; zero = stand) and returns true when combat or the
   // portal decides this frame; false leaves the frame to the mining bot.
@@ -50,6 +53,7 @@ class AutoplayerCombat {
   bool retreating_ = false;
   float cornered_ = 0;  // seconds backed off while the danger stays about
   float bold_ = 0;      // seconds left in which it does not retreat
+  float portalBest_ = 1e9f, portalStall_ = 0, portalRest_ = 0;  // the walk to the portal
 };
 
 }  // namespace game
