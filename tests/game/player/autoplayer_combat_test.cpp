@@ -1,12 +1,14 @@
 // The bot's fighting sense against a boss that stays put: it backs off from one it cannot
 // win against, stands up to one worn down further than the character, and after backing off
-// long enough with the boss still about it goes back to fight it.
+// long enough with the boss still about it goes back to fight it. And its way to an open
+// portal it cannot get closer to.
 #include <gtest/gtest.h>
 
 #include "engine/pathfinding.h"
 #include "game/agents/base_enemy.h"
 #include "game/core/game_data.h"
 #include "game/map/map_model.h"
+#include "game/map/portal_controller.h"
 #include "game/player/autoplayer_combat.h"
 #include "game/player/player_character_controller.h"
 #include "game_fixture.h"
@@ -83,6 +85,22 @@ TEST_F(AutoplayerCombatTest, AfterBackingOffLongEnoughItGoesBackToTheBossThatWai
   for (int i = 0; i < static_cast<int>(AutoplayerCombat::kBoldSeconds / kFrame); ++i) Steer(dir);
   ASSERT_TRUE(Steer(dir));
   EXPECT_LE(dir.y, 0.f);
+}
+
+TEST_F(AutoplayerCombatTest, AnOpenPortalItGetsNoCloserToWaitsAMinute) {
+  boss->is_die = true;
+  PortalController* portal = PortalController::Instance.Get();
+  ASSERT_NE(portal, nullptr);
+  portal->gameObject().SetActive(true);
+  portal->is_lock = false;
+  engine::Vec2 dir;
+  // The character does not move (nothing steps the world): the walk never gets closer.
+  const int stall = static_cast<int>(AutoplayerCombat::kPortalStallSeconds / kFrame);
+  for (int i = 0; i < stall - 1; ++i) ASSERT_TRUE(Steer(dir)) << "walking to the portal at frame " << i;
+  for (int i = 0; i < 2 * static_cast<int>(1 / kFrame); ++i) Steer(dir);
+  EXPECT_FALSE(Steer(dir)) << "the portal waits; the mining bot goes on";
+  for (int i = 0; i < static_cast<int>(AutoplayerCombat::kPortalRestSeconds / kFrame); ++i) Steer(dir);
+  EXPECT_TRUE(Steer(dir)) << "and is tried again";
 }
 
 }  // namespace
