@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the levels in order with the bot on one fresh save and prints a line per level.
 
-usage: level_walk.py BUILD_DIR [--first L] [--levels N] [--seconds S] [--seed K] [--data-path DIR]
+usage: level_walk.py BUILD_DIR [--first L] [--levels N] [--seconds S] [--seed K] [--data-path DIR] [--keep SAVE]
 
 One headless run from level L (2 by default: the bot does not play the tutorial) lasts S simulated seconds (after the last level it plays on
 from level 1; only the first N levels left are listed); the run report's "level_log" says when each level was left and what the player held
@@ -22,13 +22,14 @@ def main():
     ap.add_argument("--first", type=int, default=2)
     ap.add_argument("--levels", type=int, default=19)
     ap.add_argument("--data-path")
+    ap.add_argument("--keep", help="play on this save folder (created if missing) and keep it")
     ap.add_argument("--seconds", type=float, default=60000)
     ap.add_argument("--seed", type=int, default=1)
     args = ap.parse_args()
     exe = Path(args.build) / "orerush"
     with tempfile.TemporaryDirectory(prefix="level-walk-") as tmp:
-        save, report = Path(tmp) / "save", Path(tmp) / "report.json"
-        save.mkdir()
+        save, report = Path(args.keep or Path(tmp) / "save"), Path(tmp) / "report.json"
+        save.mkdir(parents=True, exist_ok=True)
         cmd = [str(exe), "--headless", "--bot", "--level", str(args.first), "--seconds", str(args.seconds), "--seed",
                str(args.seed), "--save-dir", str(save), "--report", str(report)]
         if args.data_path:

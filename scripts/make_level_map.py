@@ -148,6 +148,13 @@ def make_planned_level(n, data, pick_rows):
             for c in range(max(0, c0), min(width, c1 + 1)):
                 grid[r][c] = 0
 
+    # Open ground along the walls: a block against a wall could be reached for from its far
+    # side, through the wall.
+    for r, c in plan.cells():
+        if plan.wall[r][c]:
+            for rr, cc in ((r - 1, c), (r + 1, c), (r, c - 1), (r, c + 1)):
+                if 0 <= rr < height and 0 <= cc < width:
+                    grid[rr][cc] = 0
     bridge = plan.bridge
     clear_open(height - 3, height - 1, bridge - 1, bridge + 1)
     for door in plan.doors:
