@@ -6,6 +6,7 @@ the level table this script writes; door costs are counted from that grid."""
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_level_map as grid_gen
+import level_designs
 OUT = sys.argv[1]
 
 def fmt(v, ind=0, width=120):
@@ -217,7 +218,11 @@ task("Level", "通关全部关卡", 20, 20)
 write("TaskTable", {"taskTables": T})
 
 # ---------------------------------------------------------------- levels
-# Each level is a field of blocks split by walls into areas: area 0 holds the entry bridge,
+# Levels 3 and up follow their plans (level_designs.py): areas of their own shapes, doors
+# on the seams, second gates bound to the first door, smoke over hidden areas. Each writes
+# LevelData (grid units) and the layout levelInfos (world units, one entry per wall piece,
+# with the piece numbers) that the game builds.
+# The first two levels (the tutorial) are fields of blocks split by walls into areas: area 0 holds the entry bridge,
 # each wall has one door, and the last area the portal and the boss. Door k opens piece k
 # (the analytics pairs "level_piece" and the LockPiece task codes level * 10 + piece).
 # Everything is written twice: as LevelData (grid units; doors and wall runs, the form built
@@ -227,6 +232,9 @@ DOORS = [1, 2, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5]
 WALL_LEN = 2.0                 # MapView.wall_len: the pieces of a run are this long
 DOOR_HALF = 1.6                # half the gate's width
 DOOR_SPOTS = [0.5, 0.28, 0.72, 0.4, 0.62]
+WEAPON_PACE = 1.3             # weapon levels a player gains per level, from level 1
+SMOKE_STEP = 4                 # a cloud every fourth row and column of a smoked area
+SMOKE_SCALE = (2.6, 2.6, 1.5)  # x, z across the ground, y up
 
 def v3(x, z, y=0): return {"x": x, "y": y, "z": z}
 
@@ -287,6 +295,64 @@ for n in range(1, 21):
         if boss: d["is_boss"] = True
         if drops: d["packageDatas"] = drops
         return d
+    if grid_gen.planned(n):
+        plan = level_designs.plan(n, W, H)
+        where = plan.placements()
+        # Enemies are set against the weapon a player can hold here (a little behind the best
+        # row the earlier ores buy): hits of that weapon to fell one, and blows of theirs to
+        # fell the character (its hit points come with the weapon).
+        wrow = weapon[min(len(weapon) - 1, round(WEAPON_PACE * (n - 1)))]
+        def fighter(kind, c, r, hits, blows, drops, boss=False):
+            d = {"id": kind, "begin_pos": v3(c, r), "hp": round(wrow["atk"] * hits), "atk": round(wrow["hp"] / blows, 1)}
+            if boss: d["is_boss"] = True
+            if drops: d["packageDatas"] = drops
+            return d
+        stats = {"enemy_small": (3, 25, lambda: [pkg_ore(1)]),
+                 "enemy_medium": (6, 16, lambda: [{"packageType": "Skill", "awardType": "Ore"}]),
+                 "enemy_large": (12, 11, None),
+                 "enemy_boss": (25, 18, lambda: [{"packageType": "Experience", "awardType": "Ore",
+                                                  "consumeMaterials": [cm(k, 5), cm(max(1, k - 1), 5)]},
+                                                 {"packageType": "Skill", "awardType": "Ore"}])}
+        ens = []
+        for i, (kind, r, c) in enumerate(where["enemies"]):
+            hits, blows, drops = stats[kind]
+            if kind == "enemy_large":
+                drops_ = [{"packageType": "Rarity", "awardType": "Skin", "skinType": "Player",
+                           "skin_id": str(1001 + (n + i) % 10), "time": 0}]
+            else:
+                drops_ = drops()
+            ens.append(fighter(kind, c, r, hits, blows, drops_, boss=kind == "enemy_boss"))
+        buffs = [{"buff_type": 16, "pos": v3(c, r)} for r, c in where["magnets"]]
+        pieces = plan.wall_pieces()
+        wall_ids = {p_[4] for p_ in pieces}
+        smoke_of = {}
+        smokes = []
+        for a in plan.design.get("smoke", []):
+            ids = []
+            for r, c in plan.open_cells(a):
+                if r % SMOKE_STEP == 1 and c % SMOKE_STEP == 1:
+                    ids.append("smoke%d_%d" % (a, len(ids) + 1))
+                    smokes.append({"smoke_id": ids[-1], "pos": v3(c - w2, h2 - r), "eulerAngles": v3(0, 0),
+                                   "scale": v3(SMOKE_SCALE[0], SMOKE_SCALE[1], SMOKE_SCALE[2])})
+            smoke_of[a] = ids
+        doors, walls = [], []
+        for door in plan.doors:
+            a = door["area"]
+            main = door["id"] == "door%d" % a
+            doors.append({"door_id": door["id"], "bind_door_id": ",".join(door["binds"]),
+                          "bind_wall_id": "wall%d" % a if main and "wall%d" % a in wall_ids else "",
+                          "pos": v3(door["c"], door["r"]), "material_list": [],
+                          "_smoke": ",".join(smoke_of.get(a, [])), "_from": door["parent"]})
+        for x, z, yaw, length, wid in pieces:
+            col, row = x + w2, h2 - z
+            if yaw == 0:
+                b_, e2 = v3(col - length / 2, row), v3(col + length / 2, row)
+            else:
+                b_, e2 = v3(col, row - length / 2), v3(col, row + length / 2)
+            walls.append({"wall_id": wid, "begin_pos": b_, "end_pos": e2, "_piece": (x, z, yaw, length)})
+        levels.append({"level": n, "ground_scale": v3(W, 1, 1) | {"y": 1, "z": H}, "doorDatas": doors,
+                       "wallDatas": walls, "enemyDatas": ens, "buffDatas": buffs, "_smoke": smokes})
+        continue
     ens = []
     smalls = 2 + n // 3
     for s in range(smalls):
@@ -326,10 +392,37 @@ for n in range(1, 21):
 pick_rows = [{"power": r["power"], "material_list": r["material_list"]} for r in pick]
 grids = grid_gen.build_levels(levels, pick_rows)
 for n, (data, grid) in enumerate(zip(levels, grids), start=1):
-    counts = grid_gen.ore_counts_by_area(grid, data)
+    counts = grid_gen.ore_counts_by_area(grid, data, n)
     W, H = data["ground_scale"]["x"], data["ground_scale"]["z"]
     w2, h2 = W // 2, H // 2
     info = {"level": n, "doorInfos": [], "wallInfos": []}
+    if grid_gen.planned(n):
+        # A door asks for the ore of the area it is paid from; an area that pays for
+        # several doors asks less of each.
+        payers = [door["_from"] for door in data["doorDatas"]]
+        for d, door in enumerate(data["doorDatas"], start=1):
+            frm = door.pop("_from")
+            cost = door_cost(counts[frm], n)
+            share = 1 / math.sqrt(payers.count(frm))
+            door["material_list"] = [cm(int(m["id"][3:]), nice(m["count"] * share)) for m in cost]
+            x, z = door["pos"]["x"] - w2, h2 - door["pos"]["z"]
+            main = door["door_id"].rstrip("b") == door["door_id"]
+            piece = int(door["door_id"][4:]) if main else None
+            info["doorInfos"].append({"id": door["door_id"], "piece_index": piece, "pos": v3(x, z), "is_root": True,
+                                      "bind_door_id": door["bind_door_id"], "bind_wall_id": door["bind_wall_id"],
+                                      "bind_smoke_id": door.pop("_smoke"), "consumeMaterials": door["material_list"]})
+        top = max(d_["piece_index"] or 0 for d_ in info["doorInfos"])
+        for d_ in info["doorInfos"]:
+            if d_["piece_index"] is None:
+                top += 1
+                d_["piece_index"] = top
+        for wall in data["wallDatas"]:
+            x, z, yaw, length = wall.pop("_piece")
+            info["wallInfos"].append({"wall_id": wall["wall_id"], "wall_name": "side_wall1", "pos": v3(x, z),
+                                      "eulerAngles": v3(0, 0, yaw), "scale": v3(length / WALL_LEN, 1, 1)})
+        info["smokeInfos"] = data.pop("_smoke")
+        layouts.append({"key": n, "value": info})
+        continue
     for d, door in enumerate(data["doorDatas"], start=1):
         door["material_list"] = door_cost(counts[d - 1], n)
         x, z = door["pos"]["x"] - w2, h2 - door["pos"]["z"]
@@ -341,5 +434,48 @@ for n, (data, grid) in enumerate(zip(levels, grids), start=1):
         for j in range(int(math.ceil((ex - sx) / WALL_LEN - 1e-9)) + 1):
             info["wallInfos"].append({"wall_id": wall["wall_id"], "wall_name": "side_wall1", "pos": v3(sx + WALL_LEN * j + 0.25, z)})
     layouts.append({"key": n, "value": info})
+
+# The layout tool writes an entry back in its own form, and an entry written back unchanged
+# must leave this file as it is: coordinates to a ten-thousandth (whole ones without a
+# fraction), no empty binds, no zero angles or unit scales, no empty smoke list.
+def tool_num(v):
+    r = round(float(v), 4) + 0.0
+    return int(r) if r == int(r) else r
+
+def tool_vec(v): return {k: tool_num(v[k]) for k in ("x", "y", "z")}
+
+def tool_placed(item, keys):
+    out = {k: item[k] for k in keys}
+    out["pos"] = tool_vec(item["pos"])
+    for k, unit in (("eulerAngles", 0), ("scale", 1)):
+        if k in item and any(tool_num(item[k][a]) != unit for a in "xyz"):
+            out[k] = tool_vec(item[k])
+    return out
+
+def tool_form(info):
+    doors = []
+    for d in info["doorInfos"]:
+        out = {"id": d["id"], "piece_index": d["piece_index"], "pos": tool_vec(d["pos"])}
+        if "eulerAngles" in d and any(tool_num(d["eulerAngles"][a]) != 0 for a in "xyz"):
+            out["eulerAngles"] = tool_vec(d["eulerAngles"])
+        out["is_root"] = d["is_root"]
+        for k in ("bind_door_id", "bind_wall_id", "bind_smoke_id"):
+            if d.get(k): out[k] = d[k]
+        out["consumeMaterials"] = d["consumeMaterials"]
+        doors.append(out)
+    out = {"level": info["level"], "doorInfos": doors,
+           "wallInfos": [tool_placed(w, ("wall_id", "wall_name")) for w in info["wallInfos"]]}
+    smoke = [tool_placed(s_, ("smoke_id",)) for s_ in info.get("smokeInfos", [])]
+    if smoke: out["smokeInfos"] = smoke
+    return out
+
+for layout in layouts:
+    layout["value"] = tool_form(layout["value"])
+# The tool writes the whole file back, the wall runs too: those to a ten-thousandth as well,
+# so that what it reads is what it writes.
+for level in levels:
+    for wall in level["wallDatas"]:
+        for k in ("begin_pos", "end_pos"):
+            wall[k] = tool_vec(wall[k])
 write("LevelTable", {"default_lv": 1, "is_load_wall": True, "levelDatas": levels, "levelInfos": layouts})
 grid_gen.write_level_map(grids)

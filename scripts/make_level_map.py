@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes assets/Table/LevelMap.json: the block grid of every level.
 
-The grid follows the level table (assets/tables/LevelTable.json, written by
-make_content_tables.py, which also calls this module to price the doors):
+Levels 3 and up are drawn from their plans in level_designs.py (areas of their own shapes,
+the ore by area, rewards and barrels where the plan puts them; see make_planned_level).
+The first two, the tutorial's, follow their level table records (assets/tables/
+LevelTable.json, written by make_content_tables.py, which also calls this module to price
+the doors):
 
 * each level's ground size gives the grid's width and height;
 * the rows of its wall runs divide it into areas, area 0 nearest the entry bridge; wall rows
@@ -22,6 +25,8 @@ import math
 import random
 import sys
 from pathlib import Path
+
+import level_designs
 
 ROOT = Path(__file__).resolve().parent.parent
 TABLES = ROOT / "assets" / "tables"
@@ -67,12 +72,33 @@ def area_of_row(r, rows):
     return sum(1 for wall in rows if wall > r)
 
 
-def area_kinds(area, areas, kinds):
-    """The ore kinds (first, last) an area holds; each area overlaps the one before by one,
-    and the first holds two kinds at least (the first upgrades ask for both)."""
-    hi = lambda a: max(min(2, kinds), math.ceil(kinds * (a + 1) / areas))
-    lo = 1 if area == 0 else max(1, hi(area - 1) - 1)
+def area_kinds(area, areas, kinds, first=1):
+    """The ore kinds (first, last) an area holds, from kind `first` up; each area overlaps
+    the one before by one, and the first holds two kinds at least (the first upgrades ask
+    for both)."""
+    span = kinds - first + 1
+    hi = lambda a: first - 1 + max(min(2, span), math.ceil(span * (a + 1) / areas))
+    lo = first if area == 0 else max(first, hi(area - 1) - 1)
     return lo, hi(area)
+
+
+def planned_first_kind(n):
+    """The oldest ore a designed level still holds: the stone and coal of the first levels
+    give way to newer ore further on (what the later doors and stations ask for)."""
+    return max(1, ore_kinds(n) - 7)
+
+
+# How the blocks of a designed level lie on the open ground (a cell is filled when this
+# says so, and FILL's dice agree): a field, rows with aisles, columns with lanes, pillars in
+# a chequer of clearings, crossing diagonal paths, blobs with open ground between them.
+GROUNDS = {
+    "scatter": lambda r, c, w, h: True,
+    "aisles": lambda r, c, w, h: r % 4 != 1,
+    "lanes": lambda r, c, w, h: c % 5 != 2,
+    "chequer": lambda r, c, w, h: (r // 3 + c // 3) % 2 == 0 or (r % 3 == 1 and c % 3 == 1),
+    "diagonal": lambda r, c, w, h: (r + c) % 5 != 0 and (r - c) % 7 != 0,
+    "blobs": lambda r, c, w, h: math.sin(r * 0.55) + math.sin(c * 0.6) + 0.6 * math.sin((r + c) * 0.31) > -0.35,
+}
 
 
 def clear(grid, r0, r1, c0, c1):
@@ -81,7 +107,93 @@ def clear(grid, r0, r1, c0, c1):
             grid[r][c] = 0
 
 
+def block_hp(grid, kinds, power):
+    hp = [[0] * len(row) for row in grid]
+    for r, row in enumerate(grid):
+        for c, code in enumerate(row):
+            if FIRST_BLOCK <= code <= FIRST_BLOCK + 30:
+                k = code - FIRST_BLOCK + 1
+                swings = 2.0 + 2.5 * (k - 1) / max(1, kinds - 1)
+                hp[r][c] = max(1, round(power * swings))
+    return hp
+
+
+def planned(n):
+    return n in level_designs.DESIGNS
+
+
+def make_planned_level(n, data, pick_rows):
+    """A level drawn from its plan (level_designs.py): blocks by area, the newest ore of an
+    area deepest inside it; clearings at doors, the portal, enemies and magnets."""
+    rng = random.Random(1000 + n)
+    width = int(data["ground_scale"]["x"])
+    height = int(data["ground_scale"]["z"])
+    plan = level_designs.plan(n, width, height)
+    where = plan.placements()
+    kinds = ore_kinds(n)
+    depth = plan.depth()
+    grid = [[0] * width for _ in range(height)]
+    ground = GROUNDS[plan.design.get("ground", "scatter")]
+    first = planned_first_kind(n)
+    for r, c in plan.cells():
+        a = plan.area[r][c]
+        if a < 0 or plan.wall[r][c] or rng.random() > FILL or not ground(r, c, width, height):
+            continue
+        lo, hi = area_kinds(a, plan.areas, kinds, first)
+        k = lo + int((0.65 * depth.get((r, c), 1.0) + 0.45 * rng.random()) * (hi - lo + 1))
+        grid[r][c] = FIRST_BLOCK + min(hi, max(lo, k)) - 1
+
+    def clear_open(r0, r1, c0, c1):
+        for r in range(max(0, r0), min(height, r1 + 1)):
+            for c in range(max(0, c0), min(width, c1 + 1)):
+                grid[r][c] = 0
+
+    # Open ground along the walls: a block against a wall could be reached for from its far
+    # side, through the wall.
+    for r, c in plan.cells():
+        if plan.wall[r][c]:
+            for rr, cc in ((r - 1, c), (r + 1, c), (r, c - 1), (r, c + 1)):
+                if 0 <= rr < height and 0 <= cc < width:
+                    grid[rr][cc] = 0
+    bridge = plan.bridge
+    clear_open(height - 3, height - 1, bridge - 1, bridge + 1)
+    for door in plan.doors:
+        clear_open(door["r"] - 2, door["r"] + 3, door["c"] - 2, door["c"] + 2)
+    pr, pc = where["portal"]
+    clear_open(pr - 1, pr + 1, pc - 1, pc + 1)
+    grid[pr][pc] = PORTAL
+    for kind, r, c in where["enemies"]:
+        radius = 2 if kind == "enemy_boss" else 1
+        clear_open(r - radius, r + radius, c - radius, c + radius)
+    for r, c in where["magnets"]:
+        grid[r][c] = 0
+    for r, c in where["gifts"]:
+        grid[r][c] = PICKUP
+    for r, c in where["speeds"]:
+        grid[r][c] = SPEED_PICKUP
+    # Barrels among the area's newest ore, where a blast takes the most of it.
+    for area, count in sorted(where["barrels"].items()):
+        lo, hi = area_kinds(area, plan.areas, kinds, first)
+        cells = [(r, c) for r, c in plan.open_cells(area) if grid[r][c] == FIRST_BLOCK + hi - 1]
+        def rich(x):
+            r, c = x
+            return sum(1 for i in (-1, 0, 1) for k in (-1, 0, 1)
+                       if 0 <= r + i < height and 0 <= c + k < width and grid[r + i][c + k] >= FIRST_BLOCK + hi - 2)
+        cells.sort(key=lambda x: (-rich(x), x))
+        placed = []
+        for x in cells:
+            if len(placed) == count:
+                break
+            if all(abs(x[0] - y[0]) + abs(x[1] - y[1]) > 6 for y in placed):
+                grid[x[0]][x[1]] = BARREL
+                placed.append(x)
+    hp = block_hp(grid, kinds, pick_power_on_entry(n, pick_rows))
+    return {"width": width, "height": height, "bridge_pos": [0, bridge], "hp_data_arr": hp, "block_arr": grid}
+
+
 def make_level(n, data, pick_rows):
+    if planned(n):
+        return make_planned_level(n, data, pick_rows)
     rng = random.Random(1000 + n)
     width = int(data["ground_scale"]["x"])
     height = int(data["ground_scale"]["z"])
@@ -151,20 +263,21 @@ def make_level(n, data, pick_rows):
     place(SPEED_PICKUP, 1 + n // 8, every_area)
     place(PICKUP, 1, every_area[1:] or every_area)
 
-    power = pick_power_on_entry(n, pick_rows)
-    hp = [[0] * width for _ in range(height)]
-    for r in range(height):
-        for c in range(width):
-            code = grid[r][c]
-            if FIRST_BLOCK <= code <= FIRST_BLOCK + 30:
-                k = code - FIRST_BLOCK + 1
-                swings = 2.0 + 2.5 * (k - 1) / max(1, kinds - 1)
-                hp[r][c] = max(1, round(power * swings))
+    hp = block_hp(grid, kinds, pick_power_on_entry(n, pick_rows))
     return {"width": width, "height": height, "bridge_pos": [0, bridge], "hp_data_arr": hp, "block_arr": grid}
 
 
-def ore_counts_by_area(level, data):
+def ore_counts_by_area(level, data, n=None):
     """For each area of a built level, ore kind -> number of blocks."""
+    if n is not None and planned(n):
+        plan = level_designs.plan(n, level["width"], level["height"])
+        counts = [dict() for _ in range(plan.areas)]
+        for r, c in plan.cells():
+            code = level["block_arr"][r][c]
+            if FIRST_BLOCK <= code <= FIRST_BLOCK + 30 and plan.area[r][c] >= 0:
+                k = code - FIRST_BLOCK + 1
+                counts[plan.area[r][c]][k] = counts[plan.area[r][c]].get(k, 0) + 1
+        return counts
     rows = wall_rows(data)
     counts = [dict() for _ in range(len(rows) + 1)]
     for r, line in enumerate(level["block_arr"]):

@@ -314,6 +314,8 @@ void MapView::BuildContent(int level) {
                                                                                       width, height);
   WallPlacer{world(), TransformOf(wallBox), wall_obj, wall_list_obj, wall_len}.setWallBox(placements->wallDatas,
                                                                                            layout, width, height);
+  // A layout's smoke hides the areas still shut; the doors found open have listed theirs.
+  if (layout) setSmoke(*layout);
   EnemyPlacer{world(), TransformOf(enemyBox), player.Get(), game_camera.Get()}.setEnemy(placements->enemyDatas, width, height);
   pickups().setMagentBox(placements->buffDatas, width, height);
   setHelper();

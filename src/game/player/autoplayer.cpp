@@ -31,7 +31,10 @@ constexpr float kOreGiveUpSeconds = 4.f;
 constexpr float kNoDamageSeconds = 2.f;    // leaning on a block that takes no damage this long: next
 constexpr float kSkipForgetSeconds = 10.f;
 constexpr float kSearchRadii[] = {4.f, 10.f, 25.f, 60.f};
-constexpr size_t kChecksPerRadius = 48;    // stand-point checks per search ring (bounds the cost)
+// Stand-point checks per search, all rings together (bounds the cost): a shut area near the
+// character holds many blocks nearer than the open ones, and each of them fails its check.
+constexpr size_t kChecksPerSearch = 2000;
+constexpr size_t kChecksPerRadius = 48;  // stand-point checks per ring on the way to a goal
 
 float Flat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -146,6 +149,7 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
     const uint32_t mask = 1u << EnsureBlockLayer();
     auto& physics = engine::PhysicsWorld::Get(world);
     float inner = -1;  // each ring checks only the blocks the rings inside it did not hold
+    size_t checks = 0;
     for (float r : kSearchRadii) {
       physics.OverlapSphere(from, r, mask, found_, engine::QueryTriggers::Ignore);
       candidates_.resize(ores);
@@ -160,8 +164,8 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
       }
       std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(ores), candidates_.end(),
                 [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-      const size_t end = std::min(candidates_.size(), ores + kChecksPerRadius);
-      for (size_t i = ores; i < end && !target_.Get(); ++i) pick(candidates_[i]);
+      for (size_t i = ores; i < candidates_.size() && !target_.Get() && checks < kChecksPerSearch; ++i, ++checks)
+        pick(candidates_[i]);
       if (target_.Get()) break;
       inner = r;
     }

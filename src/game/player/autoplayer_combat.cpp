@@ -51,30 +51,55 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
   if (GameData::Instantce().gmaeState != GmaeState::Start || pcc.is_die) return false;
   const engine::Vec3 pos = pcc.transform().position();
 
-  if (PortalController* portal = PortalController::Instance.Get();
-      portal && !portal->is_lock && !portal->is_next && portal->gameObject().activeInHierarchy())
-    return WalkTo(world, pos, portal->transform().position(), dt, dir);
+  // The character's area of the pathfinding grid, 0 when there is none.
+  auto* pf = world.GetSystem<engine::Pathfinder>();
+  const engine::GridGraph* grid = pf && pf->hasSurface() && !pf->grid().empty() ? &pf->grid() : nullptr;
+  auto regionAt = [grid](const engine::Vec3& p) {
+    const auto node = grid->NearestWalkable(p);
+    return node ? grid->RegionOf(*node) : 0;
+  };
+  const int region = grid ? regionAt(pos) : 0;
 
-  // What is around: awake, live enemies only.
+  // The open portal, walked to (through the blocks in the way: the pick clears them). When the
+  // walk stops getting closer (a door still shut between), the portal waits a while and the
+  // rest goes on: the door gets paid.
+  portalRest_ = std::fmax(0.f, portalRest_ - dt);
+  if (PortalController* portal = PortalController::Instance.Get();
+      portal && !portal->is_lock && !portal->is_next && portal->gameObject().activeInHierarchy() && portalRest_ <= 0) {
+    const float d = GroundDistance(pos, portal->transform().position());
+    if (d < portalBest_ - 1.f) portalBest_ = d, portalStall_ = 0;
+    if ((portalStall_ += dt) <= kPortalStallSeconds) return WalkTo(world, pos, portal->transform().position(), dt, dir);
+    portalRest_ = kPortalRestSeconds;
+    portalBest_ = 1e9f;
+    portalStall_ = 0;
+  }
+
+  // What is around: awake, live enemies only, on the character's side of walls and closed
+  // doors (one beyond them can neither be fought nor come over).
   int near = 0;
   bool boss = false;
   float nearest = 1e9f, safe = 1e9f;
   engine::Vec3 threat(0);
+  float bossLife = 0;  // the share of its hit points the nearest awake boss has left
   if (engine::GameObject* box = MapModel::Instantce().enemyBox.Get())
     for (engine::Transform* t : box->transform().children()) {
       const BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>();
       if (!e || e->is_die || e->is_sleep || !t->gameObject().activeInHierarchy()) continue;
       const float d = GroundDistance(t->position(), pos);
+      if (region != 0 && d <= 2 * kSafeRange && regionAt(t->position()) != region) continue;
       if (d < nearest) threat = t->position();
       safe = std::fmin(safe, d);
       nearest = std::fmin(nearest, d);
       if (d <= kNearRange) ++near;
-      if (e->is_boss && d <= kBossRange) boss = true;
+      if (e->is_boss && d <= kBossRange) {
+        boss = true;
+        bossLife = std::fmax(bossLife, e->max_hp > 0 ? e->current_hp / e->max_hp : 1.f);
+      }
     }
   const float hp = pcc.max_hp > 0 ? pcc.current_hp / pcc.max_hp : 1.f;
   if (hp > braveBelow_) braveBelow_ = -1;  // healed: careful again
   const bool danger = braveBelow_ < 0 &&
-                      ((boss && hp < kBossFear) || (near >= 2 && hp < kCrowdFear) || (near >= 1 && hp < kAnyFear));
+                      ((boss && hp < kBossFear && bossLife >= hp) || (near >= 2 && hp < kCrowdFear) || (near >= 1 && hp < kAnyFear));
   if (danger) retreating_ = true;
   unhurt_ = hp < lastHp_ ? 0 : unhurt_ + dt;
   if (hp > lastHp_) retreatTime_ = 0;  // retreats count as hopeless only while nothing heals

@@ -1,13 +1,18 @@
 // AutoplayerCombat: the bot's fighting sense and its way out of a level. The character fights
 // by itself; what the bot decides is where to stand:
-//   * the open portal comes first: it walks there (and the level ends);
+//   * the open portal comes first: it walks there (and the level ends); when 30 s pass
+//     without getting a unit closer (a door still shut between) it leaves the portal for a
+//     minute and the rest goes on;
 //   * it keeps away from danger it cannot win: an awake boss while its hit points are below
 //     60 %, two or more enemies at once below 50 %, any enemy below 25 %: it walks back to
 //     the bridge, where enemies give up the chase, and waits there until none is near
 //     (straight away from an enemy in its way home, unless that enemy has left it unhurt
 //     for a while: then it is no chase, and running from it could corner the bot);
 //   * a retreat that heals nothing for a while is given up until the hit points rise again;
-//   * with one enemy in reach it stands and lets the fight run.
+//   * with one enemy in reach it stands and lets the fight run;
+//   * a boss worn down further than the character is fought to the end.
+// Enemies beyond a wall or a closed door (another area of the pathfinding grid) do not
+// count: they can neither be fought nor come over.
 // Otherwise it says nothing and the mining bot goes on. Perception only; the Autoplayer turns
 // the direction into keys.
 //
@@ -38,6 +43,7 @@ class AutoplayerCombat {
   // goes back to work and takes the fights as they come until its hit points rise again (a
   // health pack, or the full hit points it comes back with after a defeat).
   static constexpr float kHopelessRetreatSeconds = 20.f;
+  static constexpr float kPortalStallSeconds = 30.f, kPortalRestSeconds = 60.f;
 
   // Fills `dir` (x right, y forward; zero = stand) and returns true when combat or the
   // portal decides this frame; false leaves the frame to the mining bot.
@@ -56,6 +62,7 @@ class AutoplayerCombat {
   float unhurt_ = 0;      // seconds since it last lost hit points
   float retreatTime_ = 0;  // seconds spent backing off since it last healed
   float braveBelow_ = -1;  // fears nothing while its share of hit points stays at or below this
+  float portalBest_ = 1e9f, portalStall_ = 0, portalRest_ = 0;  // the walk to the portal
 };
 
 }  // namespace game

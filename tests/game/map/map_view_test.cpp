@@ -249,6 +249,45 @@ TEST_F(MapTest, WallRunsAreLaidPieceByPieceAndOpenDoorsKeepTheirWallsDown) {
   GameData::Instantce().lock_door.clear();
 }
 
+TEST_F(MapTest, ALayoutsSmokeStandsOverShutAreasAndDriftsOffWhenTheirDoorOpens) {
+  LevelTable table;
+  table.levelDatas.emplace_back();
+  LevelInfo& layout = table.levelInfos[1];
+  layout.level = 1;
+  DoorInfo d1, d2;
+  d1.id = "d1";
+  d1.piece_index = 1;
+  d1.pos = {-2, 0, 0};
+  d1.bind_smoke_id = "s1,s2";
+  d1.consumeMaterials = {{"Ore01", 5}};
+  d2 = d1;
+  d2.id = "d2";
+  d2.piece_index = 2;
+  d2.pos = {2, 0, 0};
+  d2.bind_smoke_id = "s3";
+  layout.doorInfos = {d1, d2};
+  layout.smokeInfos = {{"s1", {-3, 0, 3}, {0, 0, 0}, {2, 1.5f, 2}}, {"s2", {-1, 0, 3}, {0, 0, 0}, {2, 1.5f, 2}},
+                       {"s3", {3, 0, 3}, {0, 0, 0}, {2, 1.5f, 2}}};
+  std::vector<std::vector<int>> cells(10, std::vector<int>(10, 0));
+  cells[9][9] = 15;
+  cells[0][5] = 47;
+
+  // d2 was opened earlier in the level: its smoke is not built again.
+  GameData::Instantce().lock_door = {"d2"};
+  BuildOwn({Grid(10, 10, cells)}, table);
+  ASSERT_EQ(Children(view->smokeBox).size(), 2u);
+  EXPECT_EQ(MapModel::Instantce().smoke_id_obj_list.Find("s3"), nullptr);
+  GameObject* s1 = MapModel::Instantce().smoke_id_obj_list.Find("s1")->Get();
+  ASSERT_NE(s1, nullptr);
+  ExpectNear(s1->transform().position(), {-3, 0, 3});
+  ExpectNear(s1->transform().localScale(), {2, 1.5f, 2});
+
+  MapModel::Instantce().door_id_list.Find("d1")->Get()->GetComponent<DoorView>()->LockDoor(true);
+  Seconds(1.6f);
+  EXPECT_TRUE(Children(view->smokeBox).empty()) << "both clouds of d1 drift off and go back to the pool";
+  GameData::Instantce().lock_door.clear();
+}
+
 TEST_F(MapTest, AFallenWallPieceSinksAndIsNotReused) {
   SettleFade();
   GameObject* piece = Children(view->wallBox).front();
@@ -446,17 +485,20 @@ TEST_F(MapTest, EveryShippedLevelBuildsCleanly) {
     EXPECT_TRUE(view->Portal->activeSelf());
     EXPECT_EQ(Children(view->door_box).size(), layout.doorInfos.size());
     EXPECT_EQ(Children(view->wallBox).size(), layout.wallInfos.size());
-    // Each door stands in its wall's gap, walled in on both sides.
+    EXPECT_EQ(Children(view->smokeBox).size(), layout.smokeInfos.size());
+    // Each door stands in a gap of a straight wall along its row, walled in on both sides.
     for (const DoorInfo& d : layout.doorInfos) {
-      const auto& pieces = *MapModel::Instantce().wall_id_obj_list.Find(d.bind_wall_id);
       float left = -1e9f, right = 1e9f;
-      for (const auto& p : pieces) {
-        const float x = p->transform().position().x;
-        if (x < d.pos.x) left = std::max(left, x + 1);
-        if (x > d.pos.x) right = std::min(right, x - 1);
+      for (GameObject* p : Children(view->wallBox)) {
+        const Vec3 at = p->transform().position();
+        const float yaw = std::fmod(std::fabs(p->transform().eulerAngles().y), 180.f);
+        if (std::fabs(at.z - d.pos.z) > 1e-3f || std::fmin(yaw, 180.f - yaw) > 1e-3f) continue;
+        const float half = p->transform().localScale().x * view->wall_len * 0.5f;
+        if (at.x < d.pos.x) left = std::max(left, at.x + half);
+        if (at.x > d.pos.x) right = std::min(right, at.x - half);
       }
-      EXPECT_NEAR(left, d.pos.x - 1.5f, 1e-4f) << d.id;
-      EXPECT_NEAR(right, d.pos.x + 1.5f, 1e-4f) << d.id;
+      EXPECT_NEAR(left, d.pos.x - 1.5f, 1e-3f) << d.id;
+      EXPECT_NEAR(right, d.pos.x + 1.5f, 1e-3f) << d.id;
     }
   }
 }

@@ -207,7 +207,7 @@ TEST(ContentValidationTest, CostsThatDropOrJumpAreReported) {
 
 // A level grid that fits the shipped level table: every cell a block of the level's ores but
 // where an enemy stands, one portal; the higher ores lie further from the start, as the doors
-// ask for them.
+// ask for them, and the later levels leave the oldest ores out (from the eighth kind down).
 nlohmann::json GridFor(const ContentTables& t) {
   const int kinds[] = {2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 16, 16};
   nlohmann::json levels = nlohmann::json::array();
@@ -218,10 +218,11 @@ nlohmann::json GridFor(const ContentTables& t) {
       nlohmann::json br = nlohmann::json::array(), hr = nlohmann::json::array();
       for (int c = 0; c < w; ++c) {
         // Row by row from the start line, one more ore kind joins.
-        const int here = std::clamp(kinds[n] * (h - r) / h + 3, std::min(3, kinds[n]), kinds[n]);
+        const int first = std::max(1, kinds[n] - 7), span = kinds[n] - first + 1;
+        const int here = std::clamp(span * (h - r) / h + 3, std::min(3, span), span);
         // The first level's tutorial lights three barrels.
         const bool barrel = n == 0 && r == 1 && c < 3;
-        br.push_back(r == 0 && c == w / 2 ? kCellPortal : barrel ? kCellBarrel : kCellFirstBlock + (r * w + c) % here);
+        br.push_back(r == 0 && c == w / 2 ? kCellPortal : barrel ? kCellBarrel : kCellFirstBlock + first - 1 + (r * w + c) % here);
         hr.push_back(3);
       }
       blocks.push_back(br);

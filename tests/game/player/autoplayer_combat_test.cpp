@@ -1,0 +1,92 @@
+// The bot's fighting sense against a boss that stays put: it backs off from one it cannot
+// win against and stands up to one worn down further than the character. And its way to an
+// open portal it cannot get closer to.
+#include <gtest/gtest.h>
+
+#include "engine/pathfinding.h"
+#include "game/agents/base_enemy.h"
+#include "game/core/game_data.h"
+#include "game/map/map_model.h"
+#include "game/map/portal_controller.h"
+#include "game/player/autoplayer_combat.h"
+#include "game/player/player_character_controller.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+constexpr float kBossAhead = 5.f;  // inside the boss range, outside the fight range
+constexpr float kCharacterLife = 0.5f;
+
+class AutoplayerCombatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.world->AddSystem<engine::Pathfinder>(*f.world);
+    f.StartGame();
+    for (int i = 0; i < 240; ++i) {  // the level is built over a few frames behind the fade
+      f.files->WaitUntilPosted();
+      f.world->Step(kFrame);
+    }
+    pcc = f.world->FindObjectOfType<PlayerCharacterController>();
+    ASSERT_NE(pcc, nullptr);
+    pcc->current_hp = kCharacterLife * pcc->max_hp;
+    // Every enemy of the level out of the way but one, made the boss and woken.
+    engine::GameObject* box = MapModel::Instantce().enemyBox.Get();
+    ASSERT_NE(box, nullptr);
+    for (engine::Transform* t : box->transform().children())
+      if (BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>()) {
+        if (!boss) boss = e;
+        else e->is_die = true;
+      }
+    ASSERT_NE(boss, nullptr);
+    boss->is_boss = true;
+    boss->is_die = false;
+    boss->is_sleep = false;
+    boss->transform().SetPosition(pcc->transform().position() + engine::Vec3(0, 0, kBossAhead));
+  }
+  void BossLife(float share) { boss->current_hp = share * boss->max_hp; }
+  bool Steer(engine::Vec2& dir) {
+    dir = engine::Vec2(0);
+    return combat.Steer(*f.world, *pcc, kFrame, dir);
+  }
+
+  testing::GameFixture f;
+  PlayerCharacterController* pcc = nullptr;
+  BaseEnemy* boss = nullptr;
+  AutoplayerCombat combat;
+};
+
+TEST_F(AutoplayerCombatTest, BacksOffOnlyFromABossWithMoreLifeLeftThanTheCharacter) {
+  struct Case {
+    float bossLife;
+    bool backsOff;
+  };
+  for (const Case c : {Case{0.9f, true}, Case{kCharacterLife, true}, Case{0.3f, false}}) {
+    SCOPED_TRACE(c.bossLife);
+    AutoplayerCombat fresh;
+    combat = fresh;
+    BossLife(c.bossLife);
+    engine::Vec2 dir;
+    EXPECT_EQ(Steer(dir), c.backsOff);
+  }
+}
+
+TEST_F(AutoplayerCombatTest, AnOpenPortalItGetsNoCloserToWaitsAMinute) {
+  boss->is_die = true;
+  PortalController* portal = PortalController::Instance.Get();
+  ASSERT_NE(portal, nullptr);
+  portal->gameObject().SetActive(true);
+  portal->is_lock = false;
+  engine::Vec2 dir;
+  // The character does not move (nothing steps the world): the walk never gets closer.
+  const int stall = static_cast<int>(AutoplayerCombat::kPortalStallSeconds / kFrame);
+  for (int i = 0; i < stall - 1; ++i) ASSERT_TRUE(Steer(dir)) << "walking to the portal at frame " << i;
+  for (int i = 0; i < 2 * static_cast<int>(1 / kFrame); ++i) Steer(dir);
+  EXPECT_FALSE(Steer(dir)) << "the portal waits; the mining bot goes on";
+  for (int i = 0; i < static_cast<int>(AutoplayerCombat::kPortalRestSeconds / kFrame); ++i) Steer(dir);
+  EXPECT_TRUE(Steer(dir)) << "and is tried again";
+}
+
+}  // namespace
+}  // namespace game
