@@ -178,8 +178,9 @@ def task(ttype, des, count, level, tag="", skill=None, qtj=False, ores_=(), skin
     if ores_: t["material_list"] = [cm(k, n) for k, n in ores_]
     if skins_: t["consumeSkins"] = [{"skinType": s[0], "skin_id": s[1], "time": s[2]} for s in skins_]
     T.append(t)
-task("UpMiningPick", "把矿镐升到2级", 2, 1, ores_=[(1, 20)])
+# Stones first: the tutorial reaches the pick station with them.
 task("MiniPick", "收集20个石矿", 20, 1, tag="Ore01", ores_=[(2, 10)])
+task("UpMiningPick", "把矿镐升到2级", 2, 1, ores_=[(1, 20)])
 task("UseSkill", "引爆1个炸药桶", 1, 1, skill="Barel", ores_=[(1, 20)])
 task("LockPiece", "打开第一扇门", 11, 1, ores_=[(1, 30), (2, 10)])
 task("UpWeapon", "把武器升到2级", 2, 1, ores_=[(2, 15)])
