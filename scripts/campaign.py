@@ -85,6 +85,12 @@ def play(opts):
         if jump:
             args += ["--level", str(level)]
         report = save / ("level-%02d.json" % level)
+        if opts.keep_starts:
+            # The save as the level begins, so that one level can be played again on its own
+            # (`--resume --save-dir` on a copy of it) while its numbers are tuned.
+            kept = Path(opts.keep_starts) / ("level-%02d" % level)
+            shutil.rmtree(kept, ignore_errors=True)
+            shutil.copytree(save, kept)
         rep, wall = run(opts.bin, save, report, args)
         if rep is None:
             return None
@@ -147,6 +153,8 @@ def main():
     p.add_argument("--resume", action="store_true",
                    help="keep the save folder and go on from the level it holds (instead of --from-level)")
     p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--keep-starts", default=None,
+                   help="copy the save folder to DIR/level-NN as each level begins")
     p.add_argument("--json", default=None, help="also write the rows as JSON to this file")
     p.add_argument("-v", "--verbose", action="store_true", help="a line per level on stderr as it ends")
     opts = p.parse_args()

@@ -234,6 +234,7 @@ WALL_LEN = 2.0                 # MapView.wall_len: the pieces of a run are this 
 DOOR_HALF = 1.6                # half the gate's width
 DOOR_SPOTS = [0.5, 0.28, 0.72, 0.4, 0.62]
 WEAPON_PACE = 1.3             # weapon levels a player gains per level, from level 1
+CROWD = 7                      # enemies a level holds before each grows weaker
 SMOKE_STEP = 4                 # a cloud every fourth row and column of a smoked area
 SMOKE_SCALE = (2.6, 2.6, 1.5)  # x, z across the ground, y up
 
@@ -314,9 +315,14 @@ for n in range(1, 21):
                  "enemy_boss": (25, 18, lambda: [{"packageType": "Experience", "awardType": "Ore",
                                                   "consumeMaterials": [cm(k, 5), cm(max(1, k - 1), 5)]},
                                                  {"packageType": "Skill", "awardType": "Ore"}])}
+        # Every enemy awake comes for the character wherever it is, and a fallen one comes
+        # back: the more a level holds, the lighter each one's blow and the sooner it falls.
+        crowd = min(1.0, CROWD / len(where["enemies"]))
         ens = []
         for i, (kind, r, c) in enumerate(where["enemies"]):
             hits, blows, drops = stats[kind]
+            blows /= crowd
+            hits *= math.sqrt(crowd)
             if kind == "enemy_large":
                 drops_ = [{"packageType": "Rarity", "awardType": "Skin", "skinType": "Player",
                            "skin_id": str(1001 + (n + i) % 10), "time": 0}]

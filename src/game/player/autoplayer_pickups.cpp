@@ -33,10 +33,19 @@ bool PickupSeeker::Skipped(const engine::GameObject& g) const {
   return false;
 }
 
-bool PickupSeeker::Choose(const engine::Vec3& pos) {
+bool PickupSeeker::Choose(const engine::Vec3& pos, const engine::Pathfinder* pathfinder) {
   if (!GameSession::Current().HasSingleton<MapModel>()) return false;
   const MapView* view = MapModel::Instantce().mapView.Get();
   if (!view) return false;
+  // A drop can fly over a wall, and a reward waits behind its door: one in another area of
+  // the grid than the character's cannot be walked to yet.
+  const engine::GridGraph* grid =
+      pathfinder && pathfinder->hasSurface() && !pathfinder->grid().empty() ? &pathfinder->grid() : nullptr;
+  auto regionAt = [grid](const engine::Vec3& p) {
+    const auto node = grid->NearestWalkable(p);
+    return node ? grid->RegionOf(*node) : 0;
+  };
+  const int region = grid ? regionAt(pos) : 0;
   engine::GameObject* best = nullptr;
   float bestDistance = kSkillNear;
   for (const engine::GameObject* box : {view->specialBox.Get(), view->buff_box.Get()}) {
@@ -45,7 +54,9 @@ bool PickupSeeker::Choose(const engine::Vec3& pos) {
       engine::GameObject& g = t->gameObject();
       if (!Takeable(g) || Skipped(g)) continue;
       const float d = PickupFlat(pos, t->position());
-      if (d < bestDistance && (d < kNear || g.GetComponent<SkillPackage>())) bestDistance = d, best = &g;
+      if (d < bestDistance && (d < kNear || g.GetComponent<SkillPackage>()) &&
+          (region == 0 || regionAt(t->position()) == region))
+        bestDistance = d, best = &g;
     }
   }
   target_ = best;
@@ -60,7 +71,7 @@ bool PickupSeeker::Tick(engine::World& /*world*/, const engine::Vec3& pos, float
   std::erase_if(skipped_, [](const Skip& s) { return s.left <= 0 || !s.drop.Get(); });
   engine::GameObject* target = target_.Get();
   if (!target || !Takeable(*target)) {
-    if (!Choose(pos)) return false;
+    if (!Choose(pos, pathfinder)) return false;
     target = target_.Get();
   }
   const engine::Vec3 at = target->transform().position();

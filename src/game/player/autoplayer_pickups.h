@@ -2,7 +2,8 @@
 // within kNear of the character (a skill package within kSkillNear) is walked to and stepped on (the touch does the rest; the
 // window it opens is the buttons' work). A pickup still there after kWalkSeconds, or after
 // kStandSeconds of standing on it (a touch needs a fresh step in), is left alone for
-// kRetrySeconds. Perception reads the drop containers; action is only the direction held.
+// kRetrySeconds. One behind a wall or a closed door (another area of the pathfinding grid)
+// is not walked to. Perception reads the drop containers; action is only the direction held.
 //
 // Main thread only; one per Autoplayer; no allocation per frame once its lists have grown.
 #pragma once
@@ -34,7 +35,7 @@ class PickupSeeker {
             engine::Vec2& dir);
 
  private:
-  bool Choose(const engine::Vec3& pos);
+  bool Choose(const engine::Vec3& pos, const engine::Pathfinder* pathfinder);
   bool Skipped(const engine::GameObject& g) const;
 
   struct Skip {

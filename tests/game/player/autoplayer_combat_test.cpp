@@ -1,14 +1,17 @@
 // The bot's fighting sense against a boss that stays put: it backs off from one it cannot
-// win against and stands up to one worn down further than the character. And its way to an
-// open portal it cannot get closer to.
+// win against and stands up to one worn down further than the character. Its way to an
+// open portal it cannot get closer to, and to a pickup behind the first level's wall.
 #include <gtest/gtest.h>
 
 #include "engine/pathfinding.h"
 #include "game/agents/base_enemy.h"
 #include "game/core/game_data.h"
+#include "game/map/drops.h"
 #include "game/map/map_model.h"
+#include "game/map/map_view.h"
 #include "game/map/portal_controller.h"
 #include "game/player/autoplayer_combat.h"
+#include "game/player/autoplayer_pickups.h"
 #include "game/player/player_character_controller.h"
 #include "game_fixture.h"
 
@@ -86,6 +89,36 @@ TEST_F(AutoplayerCombatTest, AnOpenPortalItGetsNoCloserToWaitsAMinute) {
   EXPECT_FALSE(Steer(dir)) << "the portal waits; the mining bot goes on";
   for (int i = 0; i < static_cast<int>(AutoplayerCombat::kPortalRestSeconds / kFrame); ++i) Steer(dir);
   EXPECT_TRUE(Steer(dir)) << "and is tried again";
+}
+
+TEST_F(AutoplayerCombatTest, APickupBehindTheClosedDoorIsNotWalkedTo) {
+  // The first level's wall runs along z = 1, its door shut; the character stands 3 units
+  // before it, the blocks mined away (they part the grid's areas too).
+  const engine::Vec3 at(8, 0, -2);
+  pcc->transform().SetPosition(at);
+  for (engine::Transform* t : MapModel::Instantce().blockBox.Get()->transform().children()) t->gameObject().SetActive(false);
+  engine::GameObject* magnet = nullptr;
+  if (engine::GameObject* box = MapModel::Instantce().mapView.Get()->buff_box.Get())
+    for (engine::Transform* t : box->transform().children())
+      if (t->gameObject().GetComponent<SpecialMagnet>()) magnet = &t->gameObject();
+  ASSERT_NE(magnet, nullptr);
+  auto* pf = f.world->GetSystem<engine::Pathfinder>();
+  pf->BakeSurface();
+  ASSERT_TRUE(pf->hasSurface());
+  const engine::GridGraph& grid = pf->grid();
+  auto region = [&grid](engine::Vec3 p) { return grid.RegionOf(*grid.NearestWalkable(p)); };
+  struct Case {
+    float z;
+    bool walked;
+  };
+  for (const Case c : {Case{4.f, false}, Case{-5.f, true}}) {
+    SCOPED_TRACE(c.z);
+    magnet->transform().SetPosition(engine::Vec3(at.x, 0, c.z));
+    ASSERT_EQ(region(magnet->transform().position()) == region(at), c.walked);
+    PickupSeeker seeker;
+    engine::Vec2 dir(0);
+    EXPECT_EQ(seeker.Tick(*f.world, at, kFrame, pf, dir), c.walked);
+  }
 }
 
 }  // namespace
