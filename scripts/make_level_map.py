@@ -14,7 +14,8 @@ the doors):
 * level n mines the first ORE_KINDS[n - 1] ore kinds (the ore bursts of level flow use the
   same list); each area adds the next kinds, so a door is paid with what its side gives;
 * hit points follow the mining pick the player can have on entering the level (the pick
-  upgrade table), from about two swings for the oldest ore to four and a half for the newest;
+  upgrade table), from about two swings for the level's oldest ore to four and a half for its
+  newest;
 * barrels (three near the start on level 1, for the tutorial), speed picks and a chest are
   scattered over the areas.
 
@@ -83,9 +84,10 @@ def area_kinds(area, areas, kinds, first=1):
 
 
 def planned_first_kind(n):
-    """The oldest ore a designed level still holds: the stone and coal of the first levels
-    give way to newer ore further on (what the later doors and stations ask for)."""
-    return max(1, ore_kinds(n) - 7)
+    """The oldest ore a designed level still holds: five kinds at most, so that the stone and
+    coal of the first levels give way to newer ore (what the later doors and stations ask
+    for) and each level greets the player in colours of its own."""
+    return max(1, ore_kinds(n) - 4)
 
 
 # How the blocks of a designed level lie on the open ground (a cell is filled when this
@@ -107,13 +109,13 @@ def clear(grid, r0, r1, c0, c1):
             grid[r][c] = 0
 
 
-def block_hp(grid, kinds, power):
+def block_hp(grid, kinds, power, first=1):
     hp = [[0] * len(row) for row in grid]
     for r, row in enumerate(grid):
         for c, code in enumerate(row):
             if FIRST_BLOCK <= code <= FIRST_BLOCK + 30:
                 k = code - FIRST_BLOCK + 1
-                swings = 2.0 + 2.5 * (k - 1) / max(1, kinds - 1)
+                swings = 2.0 + 2.5 * (k - first) / max(1, kinds - first)
                 hp[r][c] = max(1, round(power * swings))
     return hp
 
@@ -187,7 +189,7 @@ def make_planned_level(n, data, pick_rows):
             if all(abs(x[0] - y[0]) + abs(x[1] - y[1]) > 6 for y in placed):
                 grid[x[0]][x[1]] = BARREL
                 placed.append(x)
-    hp = block_hp(grid, kinds, pick_power_on_entry(n, pick_rows))
+    hp = block_hp(grid, kinds, pick_power_on_entry(n, pick_rows), first)
     return {"width": width, "height": height, "bridge_pos": [0, bridge], "hp_data_arr": hp, "block_arr": grid}
 
 

@@ -218,7 +218,7 @@ nlohmann::json GridFor(const ContentTables& t) {
       nlohmann::json br = nlohmann::json::array(), hr = nlohmann::json::array();
       for (int c = 0; c < w; ++c) {
         // Row by row from the start line, one more ore kind joins.
-        const int first = std::max(1, kinds[n] - 7), span = kinds[n] - first + 1;
+        const int first = std::max(1, kinds[n] - 4), span = kinds[n] - first + 1;
         const int here = std::clamp(span * (h - r) / h + 3, std::min(3, span), span);
         // The first level's tutorial lights three barrels.
         const bool barrel = n == 0 && r == 1 && c < 3;
