@@ -29,6 +29,7 @@
 #include "game/player/blood.h"
 #include "game/player/camera_manager.h"
 #include "game/player/change_skin.h"
+#include "game/player/glow_sparks.h"
 #include "game/player/player_animator.h"
 #include "game/player/player_character_controller.h"
 #include "game/player/player_model.h"
@@ -145,16 +146,7 @@ ChangeSkin& VariantSwitcher(GameObject& root, const std::vector<SceneObjectList*
 }
 
 engine::ParticleSystem& Aura(GameObject& obj, float rate, const Color& from, const Color& to) {
-  auto& ps = obj.AddComponent<engine::ParticleSystem>();
-  ps.rateOverTime = rate;
-  ps.maxParticles = static_cast<int>(rate * 1.5f) + 4;
-  ps.startLifetimeMin = 0.5f, ps.startLifetimeMax = 0.9f;
-  ps.startSpeedMin = 0.4f, ps.startSpeedMax = 1.0f;
-  ps.startSizeMin = 0.08f, ps.startSizeMax = 0.16f;
-  ps.colorStart = from;
-  ps.colorEnd = to;
-  ps.blend = engine::ParticleBlend::Additive;
-  return ps;
+  return AddGlowSparks(obj, rate, from, to, static_cast<int>(rate * 1.5f) + 4);
 }
 
 // The pile of ore on the pack (a nugget per stack slot, hidden until filled), the glow over

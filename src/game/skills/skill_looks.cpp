@@ -11,6 +11,7 @@
 #include "engine/render.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "game/player/glow_sparks.h"
 #include "game/skills/player_skill.h"
 #include "game/skills/skill_triggers.h"
 
@@ -97,16 +98,7 @@ std::shared_ptr<const engine::Mesh> Ring(float inner, float outer, int segments)
 }
 
 engine::ParticleSystem& Emitter(GameObject& obj, float rate, const Color& from, const Color& to) {
-  auto& ps = obj.AddComponent<engine::ParticleSystem>();
-  ps.rateOverTime = rate;
-  ps.maxParticles = static_cast<int>(rate * 1.6f) + 6;
-  ps.startLifetimeMin = 0.5f, ps.startLifetimeMax = 0.9f;
-  ps.startSpeedMin = 0.4f, ps.startSpeedMax = 1.0f;
-  ps.startSizeMin = 0.08f, ps.startSizeMax = 0.16f;
-  ps.colorStart = from;
-  ps.colorEnd = to;
-  ps.blend = engine::ParticleBlend::Additive;
-  return ps;
+  return AddGlowSparks(obj, rate, from, to, static_cast<int>(rate * 1.6f) + 6);
 }
 
 EffectMotion& Motion(GameObject& obj, float spin, float pulse = 0, float period = 1.f) {
