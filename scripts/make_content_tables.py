@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the content tables in assets/tables/ (usage: make_content_tables.py assets/tables).
 
-The level grid (assets/Table/LevelMap.json) is written too, by make_level_map.py's code from
-the level table this script writes; door costs are counted from that grid."""
+The level grid is written too, beside the tables folder (assets/Table/LevelMap.json for
+assets/tables), by make_level_map.py's code from the level table this script writes; door
+costs are counted from that grid."""
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_level_map as grid_gen
@@ -485,4 +486,4 @@ for level in levels:
         for k in ("begin_pos", "end_pos"):
             wall[k] = tool_vec(wall[k])
 write("LevelTable", {"default_lv": 1, "is_load_wall": True, "levelDatas": levels, "levelInfos": layouts})
-grid_gen.write_level_map(grids)
+grid_gen.write_level_map(grids, os.path.join(OUT, os.pardir, "Table", "LevelMap.json"))

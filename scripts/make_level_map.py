@@ -295,7 +295,7 @@ def build_levels(level_datas, pick_rows):
     return [make_level(i + 1, data, pick_rows) for i, data in enumerate(level_datas)]
 
 
-def write_level_map(out):
+def write_level_map(out, path=OUT):
     # One row per line keeps the file readable and its diffs small.
     lines = ["["]
     for i, level in enumerate(out):
@@ -307,9 +307,11 @@ def write_level_map(out):
             lines.append("   ]" + ("," if key == "block_arr" else ""))
         lines.append("  }" + ("," if i + 1 < len(out) else ""))
     lines.append("]")
-    OUT.parent.mkdir(parents=True, exist_ok=True)
-    OUT.write_text("\n".join(lines) + "\n", encoding="utf-8")
-    print("wrote %s: %d levels" % (OUT.relative_to(ROOT), len(out)), file=sys.stderr)
+    path = Path(path).resolve()
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    shown = path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+    print("wrote %s: %d levels" % (shown, len(out)), file=sys.stderr)
 
 
 def main():

@@ -587,6 +587,31 @@ TEST_F(ProgramTest, AutoplayerFollowsTheTutorialOfLevelOneToLevelTwo) {
   EXPECT_TRUE(level2Steps.count(rep["guide_step"].get<int>())) << rep["guide_step"];
 }
 
+// The shipped content is what the content scripts write: a hand edit of a table or the grid
+// would be lost the next time they run.
+TEST_F(ProgramTest, TheContentScriptsWriteTheShippedTablesAndGrid) {
+  const fs::path out = dir / "assets";
+  fs::create_directories(out / "tables");
+  RunResult r = RunCommand(std::string("python3 '") + ORERUSH_SOURCE_DIR + "/scripts/make_content_tables.py' '" +
+                           (out / "tables").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const fs::path shipped = fs::path(ORERUSH_SOURCE_DIR) / "assets";
+  std::vector<fs::path> written;
+  for (const auto& e : fs::recursive_directory_iterator(out))
+    if (e.is_regular_file()) written.push_back(fs::relative(e.path(), out));
+  EXPECT_GE(written.size(), 12u) << "eleven tables and the grid";
+  for (const fs::path& f : written) {
+    SCOPED_TRACE(f.string());
+    EXPECT_TRUE(slurp(out / f) == slurp(shipped / f)) << "differs from the shipped file";
+  }
+}
+
 // The campaign tool: a fresh save on level 2, one run per level until each is left for the
 // next; each row tells how its level went.
 TEST_F(ProgramTest, TheCampaignToolPlaysTwoLevelsFromAFreshSave) {
