@@ -54,11 +54,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
   // The character's area of the pathfinding grid, 0 when there is none.
   auto* pf = world.GetSystem<engine::Pathfinder>();
   const engine::GridGraph* grid = pf && pf->hasSurface() && !pf->grid().empty() ? &pf->grid() : nullptr;
-  auto regionAt = [grid](const engine::Vec3& p) {
-    const auto node = grid->NearestWalkable(p);
-    return node ? grid->RegionOf(*node) : 0;
-  };
-  const int region = grid ? regionAt(pos) : 0;
+  const int region = grid ? grid->RegionNear(pos) : 0;
 
   // The open portal, walked to (through the blocks in the way: the pick clears them). When the
   // walk stops getting closer (a door still shut between), the portal waits a while and the
@@ -86,7 +82,7 @@ bool AutoplayerCombat::Steer(engine::World& world, PlayerCharacterController& pc
       const BaseEnemy* e = t->gameObject().GetComponent<BaseEnemy>();
       if (!e || e->is_die || e->is_sleep || !t->gameObject().activeInHierarchy()) continue;
       const float d = GroundDistance(t->position(), pos);
-      if (region != 0 && d <= 2 * kSafeRange && regionAt(t->position()) != region) continue;
+      if (region != 0 && d <= 2 * kSafeRange && grid->RegionNear(t->position()) != region) continue;
       if (d < nearest) threat = t->position();
       safe = std::fmin(safe, d);
       nearest = std::fmin(nearest, d);

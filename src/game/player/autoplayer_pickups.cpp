@@ -41,11 +41,7 @@ bool PickupSeeker::Choose(const engine::Vec3& pos, const engine::Pathfinder* pat
   // the grid than the character's cannot be walked to yet.
   const engine::GridGraph* grid =
       pathfinder && pathfinder->hasSurface() && !pathfinder->grid().empty() ? &pathfinder->grid() : nullptr;
-  auto regionAt = [grid](const engine::Vec3& p) {
-    const auto node = grid->NearestWalkable(p);
-    return node ? grid->RegionOf(*node) : 0;
-  };
-  const int region = grid ? regionAt(pos) : 0;
+  const int region = grid ? grid->RegionNear(pos) : 0;
   engine::GameObject* best = nullptr;
   float bestDistance = kSkillNear;
   for (const engine::GameObject* box : {view->specialBox.Get(), view->buff_box.Get()}) {
@@ -55,7 +51,7 @@ bool PickupSeeker::Choose(const engine::Vec3& pos, const engine::Pathfinder* pat
       if (!Takeable(g) || Skipped(g)) continue;
       const float d = PickupFlat(pos, t->position());
       if (d < bestDistance && (d < kNear || g.GetComponent<SkillPackage>()) &&
-          (region == 0 || regionAt(t->position()) == region))
+          (region == 0 || grid->RegionNear(t->position()) == region))
         bestDistance = d, best = &g;
     }
   }

@@ -224,8 +224,12 @@ TEST(GridGraphRegions, NearestWalkable) {
     ASSERT_TRUE(n.has_value());
     EXPECT_EQ(*n, c.expected) << c.pos.x << "," << c.pos.z;
   }
+  // The area a point on a blocked node belongs to: that of the walkable node nearest to it.
+  EXPECT_EQ(g.RegionNear(cases[0].pos), g.RegionOf(3, 2));
+  EXPECT_NE(g.RegionNear(cases[1].pos), g.RegionOf(3, 2));
   map.grid.Scan(std::vector<NavBox>{{Vec3(0), Vec3(10)}});
   EXPECT_FALSE(g.NearestWalkable(Vec3(0)).has_value());
+  EXPECT_EQ(g.RegionNear(Vec3(0)), 0);
 
   // The first ring with a candidate is not the end: a node two rings out can be nearer.
   navtest::AsciiMap rings({"#.###", "####.", "#####"});

@@ -255,9 +255,11 @@ TEST(BarrelSceneTest, OnLevelTwoABarrelGoesOffOnTheFirstHitAndTakesTheBlocksArou
   std::vector<engine::WeakRef<MiningBlock>> blocks = barrel->hitBlocks;
   s.UntilGone(*barrel);
   EXPECT_FALSE(barrel->gameObject().activeSelf());
-  for (const auto& ref : blocks)
-    if (const MiningBlock* m = ref.Get(); m && !dynamic_cast<const MiningStructure*>(m))
+  for (const auto& ref : blocks) {
+    if (const MiningBlock* m = ref.Get(); m && !dynamic_cast<const MiningStructure*>(m)) {
       EXPECT_FALSE(m->gameObject().activeSelf());
+    }
+  }
   EXPECT_TRUE(s.BarrelEvents().empty()) << "no first-level analytics elsewhere";
 }
 

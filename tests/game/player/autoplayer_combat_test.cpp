@@ -106,7 +106,6 @@ TEST_F(AutoplayerCombatTest, APickupBehindTheClosedDoorIsNotWalkedTo) {
   pf->BakeSurface();
   ASSERT_TRUE(pf->hasSurface());
   const engine::GridGraph& grid = pf->grid();
-  auto region = [&grid](engine::Vec3 p) { return grid.RegionOf(*grid.NearestWalkable(p)); };
   struct Case {
     float z;
     bool walked;
@@ -114,7 +113,7 @@ TEST_F(AutoplayerCombatTest, APickupBehindTheClosedDoorIsNotWalkedTo) {
   for (const Case c : {Case{4.f, false}, Case{-5.f, true}}) {
     SCOPED_TRACE(c.z);
     magnet->transform().SetPosition(engine::Vec3(at.x, 0, c.z));
-    ASSERT_EQ(region(magnet->transform().position()) == region(at), c.walked);
+    ASSERT_EQ(grid.RegionNear(magnet->transform().position()) == grid.RegionNear(at), c.walked);
     PickupSeeker seeker;
     engine::Vec2 dir(0);
     EXPECT_EQ(seeker.Tick(*f.world, at, kFrame, pf, dir), c.walked);

@@ -138,6 +138,12 @@ class GridGraph {
   // `region` when it is not 0. Nothing when no such node exists. Ties go to the node found
   // first: the nearer ring around pos's node, then lower z, then lower x.
   std::optional<NodeCoord> NearestWalkable(Vec3 pos, int region = 0) const;
+  // The region of the walkable node nearest to `pos`: the area a body standing (or a thing
+  // lying) there belongs to, even on a blocked node. 0 when nothing is walkable.
+  int RegionNear(Vec3 pos) const {
+    const auto n = NearestWalkable(pos);
+    return n ? RegionOf(*n) : 0;
+  }
 
   // --- for searchers: the padded cell layout ---
   // Cells are stored with a one-cell blocked border so neighbour reads need no bounds
