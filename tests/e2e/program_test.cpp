@@ -444,9 +444,10 @@ TEST_F(ProgramTest, ContentTheCheckRejectsEndsTheRunWithCodeThree) {
 }
 
 TEST_F(ProgramTest, AutoplayerMinesTheFirstLevelAndEveryCreditedUnitIsStored) {
-  RunResult r = RunProgram("--headless --bot --seconds 120 " + Save() + " --report '" + (dir / "report.json").string() + "'");
+  RunResult r = RunProgram("--headless --bot --seconds 90 " + Save() + " --report '" + (dir / "report.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   nlohmann::json rep = Report();
+  ASSERT_EQ(rep["level"], 1) << "still on the first level (the counters start again on the next)";
   const int destroyed = rep["blocks_destroyed"].get<int>();
   EXPECT_GE(destroyed, 30);
   int credited = 0;
@@ -499,8 +500,9 @@ TEST_F(ProgramTest, AutoplayerPaysTheFirstDoorOfLevelOneWhichIsNotStored) {
 }
 
 // The whole loop of a level through input alone, from a fresh save: level 2 is dug, its
-// doors and stations paid, its enemies fought, its portal opened and entered, and the result
-// screen's next-level button takes the bot to level 3, where the run ends.
+// doors and stations paid, its portal opened and entered, and the result screen's
+// next-level button takes the bot to level 3, where the run ends. (Whether its enemies reach
+// the bot before it leaves is the run's luck: the third level's run below counts the fights.)
 TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
   RunResult r = RunProgram("--headless --bot --level 2 --until-next-level --seconds 1800 " + Save() + " --report '" +
                            (dir / "report.json").string() + "'");
@@ -515,7 +517,6 @@ TEST_F(ProgramTest, AutoplayerWinsTheSecondLevelFromAFreshSave) {
   EXPECT_NEAR(rep["levels_left"][0]["sim_seconds"].get<double>(), rep["sim_seconds"].get<double>(), 0.05)
       << "the run ended the frame the level was left";
   EXPECT_TRUE(rep["portal_open"].is_boolean());
-  EXPECT_GT(rep["enemies_killed"].get<int>(), 0);
   const auto& popups = rep["popups"];
   EXPECT_NE(std::find(popups.begin(), popups.end(), "WinResult"), popups.end());
   const auto& events = rep["analytics"];
@@ -544,6 +545,7 @@ TEST_F(ProgramTest, AutoplayerTakesASkillFiresTheBoostAndGetsABuffOnTheThirdLeve
   EXPECT_TRUE(equipped) << skills.dump();
   EXPECT_GE(rep["boosts_fired"].get<int>(), 1);
   EXPECT_GE(rep["buffs_granted"].get<int>(), 1);
+  EXPECT_GT(rep["enemies_killed"].get<int>(), 0) << "the bot stands up to the enemies that come";
   const auto& popups = rep["popups"];
   EXPECT_NE(std::find(popups.begin(), popups.end(), "WinSkillPop"), popups.end());
 

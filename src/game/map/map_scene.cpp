@@ -126,6 +126,30 @@ void MineCart(GameObject& bridge) {
   Part(cart, "Rail", Box(Vec3(3.4f, 0.05f, 0.12f), 0.01f), Lit(kIron), Vec3(0, 0.02f, 0.3f));
 }
 
+// Unseen walls that keep the character on the meadow round the stations and send it over the
+// bridge, not through the brook: the meadow's plane runs out to the fog, the mountains only
+// along the field. Each piece has a footprint, so paths to the stations take the bridge too.
+GameObject& BuildFence(GameObject& bridge) {
+  constexpr float kMeadowHalfWidth = 17.f, kMeadowDepth = 15.f, kDeckHalf = 1.5f;
+  constexpr float kBrookNear = 0.5f, kBrookFar = 3.9f, kReach = 300.f;
+  GameObject& fence = Child(bridge, "Fence");
+  auto piece = [&fence](const char* name, Vec3 center, Vec3 size) {
+    GameObject& p = Child(fence, name, center);
+    map_bodies::AddSolidBox(p, Vec3(0, 2.f, 0), Vec3(size.x, 4.f, size.z), map_bodies::kMountainLayer);
+    auto& foot = p.AddComponent<NavFootprint>();
+    foot.halfExtents = Vec3(size.x * 0.5f, 1, size.z * 0.5f);
+  };
+  const float brookZ = (kBrookNear + kBrookFar) * 0.5f, brook = kBrookFar - kBrookNear;
+  const float side = kDeckHalf + kReach * 0.5f;
+  piece("BrookLeft", Vec3(-side, 0, brookZ), Vec3(kReach, 0, brook));
+  piece("BrookRight", Vec3(side, 0, brookZ), Vec3(kReach, 0, brook));
+  const float midZ = (kBrookNear - kMeadowDepth) * 0.5f, depth = kBrookNear + kMeadowDepth;
+  piece("MeadowLeft", Vec3(-kMeadowHalfWidth - 0.5f, 0, midZ), Vec3(1, 0, depth));
+  piece("MeadowRight", Vec3(kMeadowHalfWidth + 0.5f, 0, midZ), Vec3(1, 0, depth));
+  piece("MeadowBack", Vec3(0, 0, -kMeadowDepth - 0.5f), Vec3(2 * kMeadowHalfWidth + 2, 0, 1));
+  return fence;
+}
+
 GameObject& BuildBridge(GameObject& map, MapView& view) {
   // Origin: the start line on the bridge's axis; +z runs into the field.
   GameObject& bridge = Child(map, "Bridge_Large");
@@ -157,6 +181,7 @@ GameObject& BuildBridge(GameObject& map, MapView& view) {
   MineCart(bridge);
   Meadow(bridge);
   DressBridge(bridge);
+  view.fenceBox = &BuildFence(bridge);
   return bridge;
 }
 

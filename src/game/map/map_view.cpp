@@ -445,7 +445,8 @@ void MapView::CollectNavBoxes(std::vector<engine::NavBox>& out) const {
       if (t->gameObject().activeSelf()) out.push_back({box.ChildPosition(t->localPosition()), Vec3(0.5f), 0});
   }
   // The pickup container: its standing barrels (the only pickups with a footprint).
-  for (const ObjectRef* box : {&wallBox, &door_box, &leftMountainBox, &rightMountainBox, &topMountainBox, &buff_box}) {
+  for (const ObjectRef* box :
+       {&wallBox, &door_box, &leftMountainBox, &rightMountainBox, &topMountainBox, &buff_box, &fenceBox}) {
     GameObject* b = box->Get();
     if (!b) continue;
     for (engine::Transform* t : b->transform().children()) {

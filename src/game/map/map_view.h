@@ -90,6 +90,7 @@ class MapView : public engine::Component {
   std::string specialPickax, specialOre, specialMagnet, hpPackage;  // drop templates
   ObjectRef specialBox;                                             // container of drops (pooled on clearing)
   ObjectRef leftMountainBox, rightMountainBox, topMountainBox;      // border mountain containers
+  ObjectRef fenceBox;  // the unseen fence round the start meadow and along the brook (moves with the bridge)
   std::string mountainObj;                                          // one mountain segment, 25 units long
   ObjectRef OreBox;                                                 // container of loose ore of the ore bursts
   OrderedMap<PackageType, std::string> package_obj_list;            // package templates by type

@@ -15,6 +15,8 @@ namespace game {
 namespace {
 
 constexpr float kPickupWaypointReached = 0.3f;
+// A node of open ground this close to a drop: the character can stand there and touch it.
+constexpr float kOpenGroundBeside = 0.6f;
 
 float PickupFlat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -37,11 +39,17 @@ bool PickupSeeker::Choose(const engine::Vec3& pos, const engine::Pathfinder* pat
   if (!GameSession::Current().HasSingleton<MapModel>()) return false;
   const MapView* view = MapModel::Instantce().mapView.Get();
   if (!view) return false;
-  // A drop can fly over a wall, and a reward waits behind its door: one in another area of
-  // the grid than the character's cannot be walked to yet.
+  // A drop can fly over a wall or come down on a block, and a reward waits behind its door:
+  // one with no open ground of the character's area of the grid beside it cannot be reached
+  // yet (until the door opens or the block is mined).
   const engine::GridGraph* grid =
       pathfinder && pathfinder->hasSurface() && !pathfinder->grid().empty() ? &pathfinder->grid() : nullptr;
   const int region = grid ? grid->RegionNear(pos) : 0;
+  auto reachable = [grid, region](const engine::Vec3& at) {
+    if (region == 0) return true;
+    const auto node = grid->NearestWalkable(at, region);
+    return node && PickupFlat(grid->NodeToWorld(node->x, node->z), at) <= kOpenGroundBeside;
+  };
   engine::GameObject* best = nullptr;
   float bestDistance = kSkillNear;
   for (const engine::GameObject* box : {view->specialBox.Get(), view->buff_box.Get()}) {
@@ -50,8 +58,7 @@ bool PickupSeeker::Choose(const engine::Vec3& pos, const engine::Pathfinder* pat
       engine::GameObject& g = t->gameObject();
       if (!Takeable(g) || Skipped(g)) continue;
       const float d = PickupFlat(pos, t->position());
-      if (d < bestDistance && (d < kNear || g.GetComponent<SkillPackage>()) &&
-          (region == 0 || grid->RegionNear(t->position()) == region))
+      if (d < bestDistance && (d < kNear || g.GetComponent<SkillPackage>()) && reachable(t->position()))
         bestDistance = d, best = &g;
     }
   }

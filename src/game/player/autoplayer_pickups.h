@@ -2,8 +2,9 @@
 // within kNear of the character (a skill package within kSkillNear) is walked to and stepped on (the touch does the rest; the
 // window it opens is the buttons' work). A pickup still there after kWalkSeconds, or after
 // kStandSeconds of standing on it (a touch needs a fresh step in), is left alone for
-// kRetrySeconds. One behind a wall or a closed door (another area of the pathfinding grid)
-// is not walked to. Perception reads the drop containers; action is only the direction held.
+// kRetrySeconds. One with no open ground of the character's area of the pathfinding grid
+// beside it (behind a wall or a closed door, or come down on a block) is not walked to.
+// Perception reads the drop containers; action is only the direction held.
 //
 // Main thread only; one per Autoplayer; no allocation per frame once its lists have grown.
 #pragma once

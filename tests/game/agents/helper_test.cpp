@@ -278,12 +278,13 @@ TEST(HelperTest, TheTurnNeverDividesByAZeroAngle) {
 }
 
 TEST(HelperTest, HiredHelpersWalkToTheBlocksNearTheCharacterAndDigThem) {
-  // A row of blocks a few units ahead of the start line: out of the character's reach,
-  // inside the helpers' surroundings once they follow it.
-  HiredHelpers w({{4, 11}, {5, 11}, {6, 11}, {7, 11}, {8, 11}}, 6);
+  // Two blocks in the field, two units to either side of where the character stands: out of
+  // its reach (it mines what lies ahead), inside the helpers' surroundings once they have
+  // followed it over the bridge.
+  HiredHelpers w({{4, 9}, {8, 9}}, 6);
   const int before = static_cast<int>(w.Blocks().size());
-  const Vec3 row = w.Blocks().front()->transform().position();
-  w.player()->transform().SetPosition(Vec3(row.x + 2, 0, row.z - 2.6f));
+  const Vec3 left = w.Blocks().front()->transform().position();
+  w.player()->transform().SetPosition(Vec3(left.x + 2, 0, left.z));
   w.Seconds(20);
   EXPECT_LT(static_cast<int>(w.Blocks().size()), before) << "no block was dug out";
 }

@@ -338,7 +338,9 @@ TEST(BarrelSceneTest, TheTutorialStepsAdvanceOnTheHitAndOnTheBlastAlsoWhenTheBla
   }
 }
 
-TEST(BarrelSceneTest, TheBotSetsABarrelOffOnLevelTwoAndPicksUpTheOreItsBlastReleases) {
+// From level 2 on, the bot's own way through the levels: the barrel it sets off first lies
+// where its digging takes it (with this seed, on level 4).
+TEST(BarrelSceneTest, TheBotSetsABarrelOffAndPicksUpTheOreItsBlastReleases) {
   engine::Random::InitState(7);
   testing::GameFixture g;
   g.world->AddSystem<engine::Pathfinder>(*g.world);
@@ -374,7 +376,7 @@ TEST(BarrelSceneTest, TheBotSetsABarrelOffOnLevelTwoAndPicksUpTheOreItsBlastRele
 
   Autoplayer bot;
   int collected = 0;
-  const int kFrames = 600 * 60;
+  const int kFrames = 1500 * 60;
   for (int i = 0; i < kFrames && (blasts == 0 || !released.empty()); ++i) {
     g.files->WaitUntilPosted();
     engine::PhysicsWorld::Get(*g.world).FlushChanges();

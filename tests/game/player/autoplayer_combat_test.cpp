@@ -91,12 +91,17 @@ TEST_F(AutoplayerCombatTest, AnOpenPortalItGetsNoCloserToWaitsAMinute) {
   EXPECT_TRUE(Steer(dir)) << "and is tried again";
 }
 
-TEST_F(AutoplayerCombatTest, APickupBehindTheClosedDoorIsNotWalkedTo) {
+TEST_F(AutoplayerCombatTest, APickupBehindTheClosedDoorOrOnABlockIsNotWalkedTo) {
   // The first level's wall runs along z = 1, its door shut; the character stands 3 units
-  // before it, the blocks mined away (they part the grid's areas too).
+  // before it, the blocks mined away but one (blocks part the grid's areas too).
   const engine::Vec3 at(8, 0, -2);
   pcc->transform().SetPosition(at);
-  for (engine::Transform* t : MapModel::Instantce().blockBox.Get()->transform().children()) t->gameObject().SetActive(false);
+  engine::Transform& blocks = MapModel::Instantce().blockBox.Get()->transform();
+  ASSERT_FALSE(blocks.children().empty());
+  for (engine::Transform* t : blocks.children()) t->gameObject().SetActive(false);
+  engine::GameObject& block = blocks.children().front()->gameObject();
+  block.SetActive(true);
+  block.transform().SetPosition(engine::Vec3(at.x + 3, block.transform().position().y, at.z));
   engine::GameObject* magnet = nullptr;
   if (engine::GameObject* box = MapModel::Instantce().mapView.Get()->buff_box.Get())
     for (engine::Transform* t : box->transform().children())
@@ -107,13 +112,20 @@ TEST_F(AutoplayerCombatTest, APickupBehindTheClosedDoorIsNotWalkedTo) {
   ASSERT_TRUE(pf->hasSurface());
   const engine::GridGraph& grid = pf->grid();
   struct Case {
-    float z;
+    const char* name;
+    engine::Vec3 where;
     bool walked;
   };
-  for (const Case c : {Case{4.f, false}, Case{-5.f, true}}) {
-    SCOPED_TRACE(c.z);
-    magnet->transform().SetPosition(engine::Vec3(at.x, 0, c.z));
-    ASSERT_EQ(grid.RegionNear(magnet->transform().position()) == grid.RegionNear(at), c.walked);
+  const Case cases[] = {
+      {"behind the door", engine::Vec3(at.x, 0, 4), false},
+      {"on the block", engine::Vec3(at.x + 3, 0, at.z), false},
+      {"on open ground", engine::Vec3(at.x, 0, -5), true},
+      {"beside the block", engine::Vec3(at.x + 2.2f, 0, at.z), true},
+  };
+  ASSERT_NE(grid.RegionNear(cases[0].where), grid.RegionNear(at)) << "the door parts the areas";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    magnet->transform().SetPosition(c.where);
     PickupSeeker seeker;
     engine::Vec2 dir(0);
     EXPECT_EQ(seeker.Tick(*f.world, at, kFrame, pf, dir), c.walked);
