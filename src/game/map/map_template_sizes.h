@@ -19,6 +19,7 @@ inline constexpr std::string_view kSmokeTemplate = "smoke_obj";
 
 inline constexpr float kMountainLength = 25.f;  // along local z
 inline constexpr float kMountainDepth = 8.f;    // from the foot (x = 0) outwards (-x)
+inline constexpr float kMountainOverlap = 1.f;  // the solid part's reach past each end
 inline constexpr float kWallPieceLength = 2.f;  // along local x; MapView::wall_len
 inline constexpr float kWallThickness = 0.6f;
 inline constexpr float kDoorWidth = 3.2f;

@@ -86,10 +86,13 @@ void BuildMountain(GameObject& root) {
   }
   for (int t = 0; t < 5; ++t)
     PineTree(look, Vec3(-1.1f - 0.35f * (t % 2), 0.25f, -half + 2.5f + t * 5.0f), 0.9f + 0.15f * (t % 3));
+  // The solid part reaches a unit past each end: the top range ends at the field's left edge,
+  // short of the left range's inner face, and the character would slip out at that corner.
+  const float reach = half + kMountainOverlap;
   auto& foot = root.AddComponent<NavFootprint>();
   foot.center = Vec3(-kMountainDepth * 0.5f, 0, 0);
-  foot.halfExtents = Vec3(kMountainDepth * 0.5f, 1, half);
-  map_bodies::AddSolidBox(root, Vec3(-kMountainDepth * 0.5f, 2.f, 0), Vec3(kMountainDepth, 4.f, kMountainLength),
+  foot.halfExtents = Vec3(kMountainDepth * 0.5f, 1, reach);
+  map_bodies::AddSolidBox(root, Vec3(-kMountainDepth * 0.5f, 2.f, 0), Vec3(kMountainDepth, 4.f, 2 * reach),
                           map_bodies::kMountainLayer);
   root.AddComponent<Mountain>();
 }

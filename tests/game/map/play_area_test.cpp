@@ -1,6 +1,6 @@
 // The character keeps to where the game is played: the meadow round the stations, the bridge
-// and the field. It cannot wade the brook beside the bridge nor walk off across the meadow,
-// whose ground runs on out to the fog.
+// and the field. It cannot wade the brook beside the bridge, walk off across the meadow,
+// whose ground runs on out to the fog, nor slip out where the mountain ranges meet.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +58,27 @@ TEST(PlayAreaTest, TheCharacterKeepsToTheMeadowTheBridgeAndTheField) {
     const Vec3 at = pcc->transform().position() - bridge;
     EXPECT_TRUE(c.inside(at)) << "stands at " << at.x << ", " << at.z;
     EXPECT_GT(glm::length(at - c.from), 1.f) << "it walked";
+  }
+  // Into the far corners of the field, where the top range meets the side ones.
+  const MapModel& map = MapModel::Instantce();
+  const float A = (map.map_width + 4) * 0.5f, B = static_cast<float>((map.map_height + 4) / 2);
+  struct Corner {
+    const char* name;
+    Vec3 from;
+    Key keys[2];
+  };
+  const Corner corners[] = {{"far left corner", Vec3(-A + 1, 0, B - 1), {Key::A, Key::W}},
+                            {"far right corner", Vec3(A - 1, 0, B - 1), {Key::D, Key::W}}};
+  for (const Corner& c : corners) {
+    SCOPED_TRACE(c.name);
+    pcc->transform().SetPosition(c.from);
+    g.Frames(2);
+    for (Key k : c.keys) input.KeyDown(k);
+    g.Frames(4 * 60);
+    for (Key k : c.keys) input.KeyUp(k);
+    g.Frames(2);
+    const Vec3 at = pcc->transform().position();
+    EXPECT_TRUE(at.x > -A - 0.75f && at.x < A + 0.25f && at.z < B + 0.75f) << "stands at " << at.x << ", " << at.z;
   }
   // Over the bridge it goes on into the field.
   pcc->transform().SetPosition(bridge + Vec3(0, 0, -1));
