@@ -176,7 +176,10 @@ void BaseEnemy::HideVirsul() {
 void BaseEnemy::Drop() {
   MapController& map = MapController::Instantce();
   GameData& data = GameData::Instantce();
-  const Vec3 pos = transform().position();
+  // On the field even when killed in the air (the vortex pull ends at the character's
+  // height): a reward left floating could never be touched.
+  Vec3 pos = transform().position();
+  pos.y = std::min(pos.y, kFieldY);
   const Vec3 near = pos + Vec3(-kDropOffset, 0, -kDropOffset);
   if (is_first_die) {
     int dropped = 0;

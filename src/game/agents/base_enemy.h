@@ -69,6 +69,7 @@ class BaseEnemy : public EnemyTarget {
   static constexpr float kWakeDelay = 2.f;    // "active" to the AI running
   static constexpr float kMissShow = 0.5f;
   static constexpr float kDropOffset = 1.f;   // packages at (-1, 0, -1), the boss's skill at (1, 0, 1)
+  static constexpr float kFieldY = 0.f;       // the field's surface, where drops land
   static constexpr int kKillMonsterCount = 21;
   static constexpr float kSkinTrialPause = 300.f;
   static constexpr float kSkinTrialSeconds = 30.f;

@@ -12,7 +12,10 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/rigidbody.h"
+#include "game/map/drops.h"
 #include "game/map/map_bodies.h"
+#include "game/map/map_model.h"
+#include "game/map/map_view.h"
 #include "game/mining/miner.h"
 #include "game/mining/mining_sensor.h"
 #include "game/skills/player_skill.h"
@@ -284,6 +287,31 @@ TEST_F(SkillSceneTest, TjsbPullsEveryAwakeEnemyOfTheLevelKillsThemAtTheAimAndSma
   SkillModel::Instantce().tjsb_del_time = 0;
   g.Frames(1);
   EXPECT_FALSE(Skill().tjsb_effect->activeSelf());
+}
+
+// The pull ends at the character's height; what the pulled enemies drop still lands on the
+// field, where a touch takes it, when the character stands raised (on a heap of ore).
+TEST_F(SkillSceneTest, EnemiesTheVortexKillsAboveTheFieldDropTheirRewardsOnIt) {
+  Start(kBossLevel);
+  MiningBlock* target = FieldBlock();
+  ASSERT_NE(target, nullptr);
+  StandAt(target->transform().position() - Vec3(0, 0, PlayerSkill::kEdgeInset + 1), 0);
+  pcc->transform().SetPosition(Pos(*pcc) + Vec3(0, 2.3f, 0));
+  size_t dropping = 0;
+  for (BaseEnemy* e : Awake()) dropping += !e->packageDatas.empty();
+  ASSERT_GT(dropping, 0u) << "some pulled enemy carries a package";
+
+  SkillModel::Instantce().tjsb_del_time = 2;
+  g.Frames(1);
+  Seconds(PlayerSkill::kPullSeconds + BaseEnemy::kHideDelay + 1.5f);  // pulled, hidden, dropped, landed
+  size_t landed = 0;
+  for (engine::Transform* t : MapModel::Instantce().mapView->specialBox->transform().children()) {
+    const auto* drop = t->gameObject().GetComponent<LandingDrop>();
+    if (!drop || !drop->reachedDestination || !t->gameObject().activeInHierarchy()) continue;
+    ++landed;
+    EXPECT_NEAR(t->position().y, BaseEnemy::kFieldY + drop->height * t->localScale().y, 0.01f) << t->gameObject().name();
+  }
+  EXPECT_GE(landed, dropping);
 }
 
 TEST_F(SkillSceneTest, UnderTheDoubledSwingSpeedTheLineStillReachesPastTheMiningSphere) {
