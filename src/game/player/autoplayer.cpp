@@ -264,7 +264,9 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   engine::Vec2 payDir(0);
   if (pay_.Steer(pos, dt, pathfinder_, region_, payDir)) return Hold(world, payDir);
   engine::Vec2 shop(0);
-  if (shopper_.Tick(world, pos, dt, pathfinder_, shop)) return Hold(world, shop);
+  // While the tutorial points at a door or a barrel, that comes first: ore spent at a
+  // station on the way would keep the door shut.
+  if (!guide_.goal() && shopper_.Tick(world, pos, dt, pathfinder_, shop)) return Hold(world, shop);
   engine::Vec2 pickup(0);
   if (pickups_.Tick(world, pos, dt, pathfinder_, pickup)) return Hold(world, pickup);
 

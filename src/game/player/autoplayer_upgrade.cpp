@@ -11,6 +11,7 @@
 #include "game/map/map_model.h"
 #include "game/map/map_view.h"
 #include "game/player/upgrade_ctrl.h"
+#include "game/ui/material_lock_pop.h"
 
 namespace game {
 
@@ -55,13 +56,15 @@ int UpgradeShopper::LevelOf(ElementType type) {
   }
 }
 
-bool UpgradeShopper::CanPay(ElementType type) {
-  const std::vector<ConsumeMaterial>* cost = NextCost(type);
+bool UpgradeShopper::CanPay(const UpgradeCtrl& station) {
+  const std::vector<ConsumeMaterial>* cost = NextCost(station.elementType);
   if (!cost || cost->empty()) return false;
+  const MaterialLockPop* panel = station.materialLockPop.Get();
+  if (const auto* left = panel ? panel->remaining() : nullptr) cost = left;
   const auto& wallet = GameData::Instantce().current_data;
   return std::all_of(cost->begin(), cost->end(), [&wallet](const ConsumeMaterial& m) {
     const int* held = wallet.Find(m.id);
-    return held && *held >= m.count;
+    return m.count <= 0 || (held && *held >= m.count);
   });
 }
 
@@ -70,11 +73,11 @@ bool UpgradeShopper::Choose(engine::World&) {
   const MapView* view = MapModel::Instantce().mapView.Get();
   if (!view) return false;
   for (int i = 0; i < 3; ++i) {
-    if (retry_[i] > 0 || !CanPay(kShoppingOrder[i])) continue;
+    if (retry_[i] > 0) continue;
     for (const auto& ref : view->upgrade_obj_list) {
       engine::GameObject* s = ref.Get();
       const UpgradeCtrl* ctrl = s ? s->GetComponent<UpgradeCtrl>() : nullptr;
-      if (!ctrl || ctrl->elementType != kShoppingOrder[i] || !s->activeInHierarchy()) continue;
+      if (!ctrl || ctrl->elementType != kShoppingOrder[i] || !s->activeInHierarchy() || !CanPay(*ctrl)) continue;
       if (const engine::GameObject* lock = ctrl->lockObj.Get(); lock && lock->activeSelf()) continue;
       station_ = s;
       type_ = kShoppingOrder[i];

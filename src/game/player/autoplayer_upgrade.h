@@ -1,9 +1,12 @@
-// The bot's shopping at the upgrade stations: when the wallet holds the whole cost of a
-// station's next level it walks into that station's circle and stands there until the
-// level rises (the panel pays by itself). Stations are tried in the order pick, weapon,
-// helpers. A station whose level does not rise within kPaySeconds of standing in it is left
-// (or that it cannot reach within kWalkSeconds) is left alone for kRetrySeconds. Perception reads the tables, the wallet and the stations'
-// positions; action is only the direction the Autoplayer holds.
+// The bot's shopping at the upgrade stations: when the wallet holds what a station still
+// asks for its next level (the whole cost, or what its panel shows as left once paying has
+// begun there) it walks into that station's circle and stands there until the level rises
+// (the panel pays by itself). Stations are tried in the order pick, weapon, helpers. A
+// station whose level does not rise within kPaySeconds of standing in it, or that it cannot
+// reach within kWalkSeconds, is left alone for kRetrySeconds. Walking over another station
+// on the way pays into that one, so a purchase can fall short and be finished later.
+// Perception reads the tables, the wallet, the panels' counts and the stations' positions;
+// action is only the direction the Autoplayer holds.
 //
 // Main thread only; one per Autoplayer.
 #pragma once
@@ -20,6 +23,8 @@ class World;
 
 namespace game {
 
+class UpgradeCtrl;
+
 class UpgradeShopper {
  public:
   static constexpr float kPaySeconds = 15.f;   // standing this long without a new level: give up
@@ -32,9 +37,9 @@ class UpgradeShopper {
   bool Tick(engine::World& world, const engine::Vec3& pos, float dt, engine::Pathfinder* pathfinder,
             engine::Vec2& dir);
 
-  // Whether the wallet holds the whole cost of the next level of a station of `type`
-  // (false at the top level or for another type).
-  static bool CanPay(ElementType type);
+  // Whether the wallet holds what `station` still asks for its next level (false at the
+  // top level).
+  static bool CanPay(const UpgradeCtrl& station);
   // The equipment level a station of `type` raises.
   static int LevelOf(ElementType type);
 

@@ -112,6 +112,8 @@ class MaterialLockPop : public engine::Component {
 
   // Units sent flying whose arrival has not come yet (tests, the bot).
   int unitsInFlight() const { return inFlight_; }
+  // What is still to pay once paying has begun (the counts the panel shows), else null.
+  const Materials* remaining() const { return hasRemaining_ ? &now_consumeMaterials : nullptr; }
 
   void Awake() override;
   void Update() override;

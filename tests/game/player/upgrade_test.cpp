@@ -9,6 +9,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/local_strongth.h"
 #include "game/mining/miner.h"
+#include "game/player/autoplayer_upgrade.h"
 #include "game/player/player_controller.h"
 #include "game/progression/guide_controller.h"
 #include "game/ui/material_lock_pop.h"
@@ -140,6 +141,35 @@ TEST(UpgradeStationTest, AHalfPaidStationKeepsWhatWasPaidAcrossALevelBuild) {
   const auto after = pick.materialLockPop->now_consumeMaterials;
   ASSERT_EQ(left.size(), after.size());
   for (size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left[i].count, after[i].count) << left[i].id;
+}
+
+// The bot goes back to a station it paid part of (walking over it on the way elsewhere) as
+// soon as the wallet holds what the panel still asks, not the whole cost again.
+TEST(UpgradeStationTest, TheBotCountsWhatAStationStillAsksOnceSomeWasPaid) {
+  testing::StationWorld w;
+  GameData& d = GameData::Instantce();
+  for (auto& [k, v] : d.current_data) v = 0;
+  const auto& cost = DataManager::Instance->miningPickUpgrade->miningPickUpgradeDatas[d.mining_pick_lv].material_list;
+  const ConsumeMaterial& first = cost[0];
+  ASSERT_GT(first.count, 1);
+  UpgradeCtrl& pick = *w.Station(ElementType::MiniPick);
+  EXPECT_FALSE(UpgradeShopper::CanPay(pick));
+  for (const ConsumeMaterial& m : cost) d.current_data[m.id] = m.count;
+  EXPECT_TRUE(UpgradeShopper::CanPay(pick)) << "the whole cost, nothing paid yet";
+  for (const ConsumeMaterial& m : cost) d.current_data[m.id] = 0;
+
+  d.current_data[first.id] = first.count - 1;
+  const engine::Vec3 c = pick.gameObject().transform().position();
+  w.player()->transform().SetPosition(c);
+  w.Seconds(4);
+  w.player()->transform().SetPosition(c + engine::Vec3(0, 0, -8));
+  w.Seconds(1);
+  ASSERT_EQ(d.current_data[first.id], 0);
+  d.current_data[first.id] = 1;
+  for (size_t i = 1; i < cost.size(); ++i) d.current_data[cost[i].id] = cost[i].count;
+  EXPECT_TRUE(UpgradeShopper::CanPay(pick)) << "one unit of the first ore is all that is left of it";
+  d.current_data[first.id] = 0;
+  EXPECT_FALSE(UpgradeShopper::CanPay(pick));
 }
 
 TEST(UpgradeStationTest, TheCircleOpensUnlockedStationsAndClosesBeyondTheReach) {
