@@ -104,7 +104,13 @@ helper = [{"level": 0, "material_list": [], "attributeData": {"atk": 0, "hp": 0,
 for i in range(1, 31):
     L = level_of_row(i, 31, 2)
     k = kinds[L - 1]
-    helper.append({"level": i, "material_list": cost(80 * 1.19 ** (i - 1), k, max(1, k - 3), 0.5),
+    materials = cost(80 * 1.19 ** (i - 1), k, max(1, k - 3), 0.5)
+    if i == 1:
+        # The tutorial sends the player to the helper as level 2 opens, holding what level 1
+        # gave; coal only, as level 2's first door and the early pick and weapon levels all
+        # want the stones its first area holds.
+        materials = [cm(2, 20)]
+    helper.append({"level": i, "material_list": materials,
                    "attributeData": {"atk": round(5 * 1.15 ** i), "hp": round(60 * 1.12 ** i),
                                      "power": round(0.5 * powers[min(29, i)] + 0.5, 1)}})
 write("HelperUpgrade", {"upgradeDatas": helper})

@@ -19,6 +19,10 @@ inline constexpr std::string_view kBarrelNamePrefix = "barel";
 inline constexpr int kGuidePickRow = 1;
 inline constexpr int kGuidePickOre01 = 4;
 
+// Level 2 opens by sending the player to hire a helper, holding only what level 1 gave:
+// the helper's first paid level (this row) asks for ores level 1 holds.
+inline constexpr int kGuideHelperRow = 1;
+
 struct GuideBarrelStep {
   int step;
   int barel_index;

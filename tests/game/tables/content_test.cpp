@@ -304,6 +304,9 @@ TEST(ContentCheckTest, AFirstLevelItsTutorialCannotRunOnIsNamed) {
        "tables/MiningPickUpgrade.json: miningPickUpgradeDatas[1].material_list[0]: the tutorial sends the player"},
       {"tables/MiningPickUpgrade.json", R"([{"id": "Ore01", "count": 4}])", R"([{"id": "Ore02", "count": 2}])",
        "tables/MiningPickUpgrade.json: miningPickUpgradeDatas[1].material_list[0]: the tutorial sends the player"},
+      {"tables/HelperUpgrade.json", R"([{"id": "Ore02", "count": 20}])", R"([{"id": "Ore01", "count": 10}, {"id": "Ore03", "count": 10}])",
+       "tables/HelperUpgrade.json: upgradeDatas[1].material_list[1]: \"Ore03\" is not mined on level 1, and the "
+       "tutorial sends the player to hire a helper as level 2 opens"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.problem);

@@ -758,7 +758,7 @@ void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTabl
     }
   }
   CheckDoorsPayable(levels, t.levelTable, out);
-  CheckGuideLayout(levels, t.levelTable, t.miningPickUpgrade, out);
+  CheckGuideLayout(levels, t.levelTable, t.miningPickUpgrade, t.helperUpgrade, out);
   CheckLevelReach(levels, t.levelTable, out);
   // An ore-collection task asks for an ore its level holds.
   Check tasks("tables/TaskTable.json", out);

@@ -1,14 +1,25 @@
 #include "game/core/tables/guide_layout_check.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
+#include "game/core/tables/content_validation.h"
 #include "game/progression/guide_layout.h"
 
 namespace game {
+namespace {
+
+// "Ore01" for the first block code, and so on.
+std::string OreIdOfCell(int code) {
+  const int kind = code - kCellFirstBlock + 1;
+  return (kind < 10 ? "Ore0" : "Ore") + std::to_string(kind);
+}
+
+}  // namespace
 
 void CheckGuideLayout(const std::vector<BlockDataArr>& levels, const LevelTable& table, const MiningPickUpgrade& pick,
-                      std::vector<ContentProblem>& out) {
+                      const HelperUpgrade& helper, std::vector<ContentProblem>& out) {
   // The pick step starts with more than kGuidePickOre01 - 1 "Ore01" held and nothing else sure.
   const auto& rows = pick.miningPickUpgradeDatas;
   if (rows.size() > static_cast<size_t>(kGuidePickRow)) {
@@ -45,16 +56,32 @@ void CheckGuideLayout(const std::vector<BlockDataArr>& levels, const LevelTable&
                    "no door \"" + door + "\" on level " + std::to_string(level) +
                        ": the tutorial sends the player to open it and waits for it"});
 
-  // The barrels, numbered in grid order as the build names them.
+  // The barrels, numbered in grid order as the build names them, and the ore kinds mined.
   int barrels = 0;
+  std::set<std::string> ores;
   for (const auto& row : levels[static_cast<size_t>(level - 1)].block_arr)
-    barrels += static_cast<int>(std::count(row.begin(), row.end(), kCellBarrel));
+    for (int code : row) {
+      if (code == kCellBarrel) ++barrels;
+      if (IsBlockCell(code)) ores.insert(OreIdOfCell(code));
+    }
   int needed = 0;
   for (const GuideBarrelStep& s : kGuideBarrelSteps) needed = std::max(needed, s.barel_index);
   if (barrels < needed)
     out.push_back({"Table/LevelMap.json", "[" + std::to_string(level - 1) + "].block_arr",
                    std::to_string(barrels) + " barrels (code " + std::to_string(kCellBarrel) + ") but the tutorial lights \"" +
                        std::string(kBarrelNamePrefix) + std::to_string(needed) + "\""});
+
+  const auto& hired = helper.upgradeDatas;
+  if (hired.size() > static_cast<size_t>(kGuideHelperRow)) {
+    const auto& cost = hired[static_cast<size_t>(kGuideHelperRow)].material_list;
+    for (size_t k = 0; k < cost.size(); ++k)
+      if (!ores.count(NormaliseOreId(cost[k].id)))
+        out.push_back({"tables/HelperUpgrade.json",
+                       "upgradeDatas[" + std::to_string(kGuideHelperRow) + "].material_list[" + std::to_string(k) + "]",
+                       "\"" + cost[k].id + "\" is not mined on level " + std::to_string(level) +
+                           ", and the tutorial sends the player to hire a helper as level " + std::to_string(level + 1) +
+                           " opens"});
+  }
 }
 
 }  // namespace game
