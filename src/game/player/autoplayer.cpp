@@ -21,6 +21,7 @@ namespace game {
 namespace {
 constexpr float kReach = 1.25f;            // ground distance to a block's centre at which the pick reaches it
 constexpr float kBlockHalf = 0.5f;
+constexpr float kOreGround = 1.f;  // open ground this near loose ore: the character can touch it
 constexpr float kNearOre = 3.f;            // loose ore this close comes before the next block
 constexpr float kWaypointReached = 0.3f;
 constexpr float kReplanSeconds = 0.5f;     // how often a walk to a block looks for ore close by
@@ -52,7 +53,7 @@ void Autoplayer::Skip(engine::GameObject& g) {
   path_.waypoints.clear();
 }
 
-bool Autoplayer::StandPoint(const engine::GameObject& target, engine::Vec3& out) const {
+bool Autoplayer::StandPoint(const engine::GameObject& target, bool block, engine::Vec3& out) const {
   const engine::Vec3 at = target.transform().position();
   if (!pathfinder_ || region_ == 0) {
     out = at;
@@ -60,10 +61,11 @@ bool Autoplayer::StandPoint(const engine::GameObject& target, engine::Vec3& out)
   }
   // A node is blocked as soon as its square overlaps a block, so the last free node in front
   // of a face can lie up to one and a half nodes off it: that is as close as the grid gets.
-  // The last steps are walked straight at the target (Steer). Only the nodes that near are
-  // looked at, so an unreachable block costs a few dozen reads, not a search of the grid.
+  // Loose ore is taken by touch, so its ground must be nearer: ore heaped on a wall or across
+  // one has none. The last steps are walked straight at the target (Steer). Only the nodes
+  // that near are looked at, so an unreachable block costs a few dozen reads, not a search.
   const engine::GridGraph& grid = pathfinder_->grid();
-  const float reach = kBlockHalf + 1.5f * grid.nodeSize();
+  const float reach = block ? kBlockHalf + 1.5f * grid.nodeSize() : kOreGround;
   const engine::NodeCoord lo = grid.WorldToNode(at - engine::Vec3(reach, 0, reach));
   const engine::NodeCoord hi = grid.WorldToNode(at + engine::Vec3(reach, 0, reach));
   float best = reach;
@@ -131,7 +133,7 @@ bool Autoplayer::Choose(engine::World& world, const engine::Vec3& from) {
 
   engine::Vec3 stand(0);
   auto pick = [&](const Candidate& c) {
-    if (!StandPoint(*c.object, stand)) return false;
+    if (!StandPoint(*c.object, c.block, stand)) return false;
     target_ = c.object;
     targetIsBlock_ = c.block;
     stand_ = stand;
@@ -258,7 +260,7 @@ void Autoplayer::Tick(engine::World& world, float dt) {
   // The highlighted barrel is the next block, once it can be reached.
   if (engine::GameObject* barrel = guide_.goal() ? guide_.Barrel(world) : nullptr;
       barrel && target_.Get() != barrel && !Skipped(*barrel))
-    if (StandPoint(*barrel, stand_) && (!pathfinder_ || pathfinder_->FindPath(pos, stand_, path_) != engine::PathStatus::None)) {
+    if (StandPoint(*barrel, true, stand_) && (!pathfinder_ || pathfinder_->FindPath(pos, stand_, path_) != engine::PathStatus::None)) {
       target_ = barrel, targetIsBlock_ = true, waypoint_ = 1, targetTime_ = 0, lastHp_ = -1;
     }
   engine::Vec2 payDir(0);

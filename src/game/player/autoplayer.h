@@ -67,8 +67,9 @@ class Autoplayer {
   void PickTowards(engine::World& world, const engine::Vec3& goal, Pick& pick);
   // True when collectable ore lies close to `from` (restarts the look-out clock).
   bool NearOre(const engine::Vec3& from);
-  // The point to walk to for `target` inside the character's area, if it has one.
-  bool StandPoint(const engine::GameObject& target, engine::Vec3& out) const;
+  // The point to walk to for `target` (a block, or loose ore) inside the character's area, if
+  // it has one.
+  bool StandPoint(const engine::GameObject& target, bool block, engine::Vec3& out) const;
   engine::Vec2 Steer(const engine::Vec3& pos);
 
   engine::WeakRef<engine::GameObject> player_;

@@ -104,7 +104,11 @@ bool UpgradeShopper::Tick(engine::World& world, const engine::Vec3& pos, float d
 
   if (ShopFlat(pos, at) <= kInCircle) {
     dir = engine::Vec2(0);
-    if ((standing_ += dt) > kPaySeconds) {
+    // Short of what is left (another station on the way took some): the counts stop going
+    // down, so there is nothing to wait for.
+    const UpgradeCtrl* ctrl = station->GetComponent<UpgradeCtrl>();
+    const bool stalled = standing_ > kShortSeconds && ctrl && !CanPay(*ctrl);
+    if ((standing_ += dt) > kPaySeconds || stalled) {
       retry_[order_] = kRetrySeconds;
       station_ = nullptr;
       return false;

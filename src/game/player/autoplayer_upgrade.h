@@ -2,9 +2,10 @@
 // asks for its next level (the whole cost, or what its panel shows as left once paying has
 // begun there) it walks into that station's circle and stands there until the level rises
 // (the panel pays by itself). Stations are tried in the order pick, weapon, helpers. A
-// station whose level does not rise within kPaySeconds of standing in it, or that it cannot
-// reach within kWalkSeconds, is left alone for kRetrySeconds. Walking over another station
-// on the way pays into that one, so a purchase can fall short and be finished later.
+// station whose level does not rise within kPaySeconds of standing in it (or at once when the
+// wallet no longer holds what is left), or that it cannot reach within kWalkSeconds, is left
+// alone for kRetrySeconds. Walking over another station on the way pays into that one, so
+// a purchase can fall short and be finished later.
 // Perception reads the tables, the wallet, the panels' counts and the stations' positions;
 // action is only the direction the Autoplayer holds.
 //
@@ -28,6 +29,7 @@ class UpgradeCtrl;
 class UpgradeShopper {
  public:
   static constexpr float kPaySeconds = 15.f;   // standing this long without a new level: give up
+  static constexpr float kShortSeconds = 0.5f;  // standing this long while short of what is left: give up
   static constexpr float kWalkSeconds = 30.f;  // a walk to a station that takes longer is dropped too
   static constexpr float kRetrySeconds = 60.f;
   static constexpr float kInCircle = 0.6f;     // ground distance to the station's centre counted as there

@@ -172,6 +172,32 @@ TEST(UpgradeStationTest, TheBotCountsWhatAStationStillAsksOnceSomeWasPaid) {
   EXPECT_FALSE(UpgradeShopper::CanPay(pick));
 }
 
+// Standing in a station whose remaining cost the wallet can no longer cover (a station
+// walked over on the way took some), the bot leaves at once instead of waiting out the
+// pay time.
+TEST(UpgradeStationTest, TheBotLeavesAStationAtOnceWhenTheWalletFallsShortOfWhatIsLeft) {
+  testing::StationWorld w;
+  GameData& d = GameData::Instantce();
+  for (auto& [k, v] : d.current_data) v = 0;
+  const auto& cost = DataManager::Instance->miningPickUpgrade->miningPickUpgradeDatas[d.mining_pick_lv].material_list;
+  for (const ConsumeMaterial& m : cost) d.current_data[m.id] = m.count;
+  UpgradeCtrl& pick = *w.Station(ElementType::MiniPick);
+  const engine::Vec3 c = pick.gameObject().transform().position();
+  w.player()->transform().SetPosition(c);
+  const int level = d.mining_pick_lv;
+  UpgradeShopper shopper;
+  engine::Vec2 dir(0);
+  ASSERT_TRUE(shopper.Tick(*w.world, c, 1.f / 60, nullptr, dir)) << "goes for the pick it can pay";
+  d.current_data[cost.back().id] -= 1;  // taken elsewhere before the panel reached it
+  float stood = 0;
+  while (stood < UpgradeShopper::kPaySeconds && shopper.Tick(*w.world, c, 1.f / 60, nullptr, dir)) {
+    w.Frames(1);
+    stood += 1.f / 60;
+  }
+  EXPECT_LT(stood, 2.f) << "the counts stopped going down";
+  EXPECT_EQ(d.mining_pick_lv, level) << "one unit short: nothing bought";
+}
+
 TEST(UpgradeStationTest, TheCircleOpensUnlockedStationsAndClosesBeyondTheReach) {
   StationWorld w;
   UpgradeCtrl& weapon = *w.Station(ElementType::Weapon);
