@@ -590,6 +590,16 @@ class Plan:
         return "\n".join(lines)
 
 
+# Levels 2 and 3 are smaller than the rule: after the short first level (the tutorial's
+# walk-through) they would otherwise take three and then twice as long as the level before.
+SMALL_GRIDS = {2: (20, 28), 3: (22, 31)}
+
+
+def grid_size(n):
+    """Level n's grid, columns by rows: 4 x 5 cells more a level, but for SMALL_GRIDS."""
+    return SMALL_GRIDS.get(n, (16 + 4 * n, 24 + 5 * n))
+
+
 _cache = {}
 
 
@@ -602,4 +612,4 @@ def plan(n, width, height):
 
 if __name__ == "__main__":
     n = int(sys.argv[1])
-    print(plan(n, 16 + 4 * n, 24 + 5 * n).draw())
+    print(plan(n, *grid_size(n)).draw())

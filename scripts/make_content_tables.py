@@ -279,17 +279,20 @@ def nice(v):
     v = max(5, v)
     return int(round(v / 10) * 10 if v >= 50 else round(v / 5) * 5 if v >= 20 else round(v))
 
+START_AREA_SHARE = 0.75  # of a door paid from the area a level starts in
+
 def door_cost(counts, n):
     """What a door asks: about a third of the newest ore of the area before it and a fifth of
-    the next newest (the rest pays the upgrade stations); the tutorial's door asks less."""
+    the next newest (the rest pays the upgrade stations). The tutorial's door asks more: its
+    area pays only the first pick level, and the first level is short enough as it is."""
     kinds_here = sorted(counts, reverse=True)[:2]
-    shares = [0.32, 0.22] if n > 1 else [0.2, 0.15]
+    shares = [0.32, 0.22] if n > 1 else [0.45, 0.34]
     if len(kinds_here) == 1: shares = [shares[0] + shares[1]]
     return [cm(k, nice(counts[k] * share)) for k, share in zip(kinds_here, shares)]
 
 levels, layouts = [], []
 for n in range(1, 21):
-    W, H = 16 + 4 * n, 24 + 5 * n          # the grid's size
+    W, H = level_designs.grid_size(n)
     w2, h2 = W // 2, H // 2
     k = kinds[n - 1]
     D = DOORS[n - 1]
@@ -412,12 +415,13 @@ for n, (data, grid) in enumerate(zip(levels, grids), start=1):
     info = {"level": n, "doorInfos": [], "wallInfos": []}
     if grid_gen.planned(n):
         # A door asks for the ore of the area it is paid from; an area that pays for
-        # several doors asks less of each.
+        # several doors asks less of each, and so does the start area, which also pays for
+        # the stations as the level opens (a fresh save holds nothing else).
         payers = [door["_from"] for door in data["doorDatas"]]
         for d, door in enumerate(data["doorDatas"], start=1):
             frm = door.pop("_from")
             cost = door_cost(counts[frm], n)
-            share = 1 / math.sqrt(payers.count(frm))
+            share = (START_AREA_SHARE if frm == 0 else 1) / math.sqrt(payers.count(frm))
             door["material_list"] = [cm(int(m["id"][3:]), nice(m["count"] * share)) for m in cost]
             x, z = door["pos"]["x"] - w2, h2 - door["pos"]["z"]
             main = door["door_id"].rstrip("b") == door["door_id"]
@@ -439,6 +443,8 @@ for n, (data, grid) in enumerate(zip(levels, grids), start=1):
         continue
     for d, door in enumerate(data["doorDatas"], start=1):
         door["material_list"] = door_cost(counts[d - 1], n)
+        if d == 1 and n > 1:
+            door["material_list"] = [cm(int(m["id"][3:]), nice(m["count"] * START_AREA_SHARE)) for m in door["material_list"]]
         x, z = door["pos"]["x"] - w2, h2 - door["pos"]["z"]
         info["doorInfos"].append({"id": door["door_id"], "piece_index": d, "pos": v3(x, z), "is_root": True,
                                   "bind_wall_id": door["bind_wall_id"], "consumeMaterials": door["material_list"]})

@@ -420,7 +420,7 @@ TEST_F(ProgramTest, ContentTheCheckRejectsEndsTheRunWithCodeThree) {
            if (info["key"] == 2) info["value"]["doorInfos"][1]["consumeMaterials"][0]["count"] = 400;
          std::ofstream(path) << table.dump();
        },
-       "tables/LevelTable.json: levelInfos[key 2].doorInfos[\"door2\"]: costs 400 Ore02, 17 Ore01 but only 192 Ore02 "
+       "tables/LevelTable.json: levelInfos[key 2].doorInfos[\"door2\"]: costs 400 Ore02, 9 Ore01 but only 148 Ore02 "
        "can be mined before it, after paying the doors opened first"},
   };
   for (const Case& c : cases) {

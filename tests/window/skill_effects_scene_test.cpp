@@ -47,10 +47,11 @@ TEST_F(SkillEffectShots, EverySkillShowsItsEffectOnlyWhileItRuns) {
   if (auto* m = pcc->gameObject().GetComponent<Miner>()) m->SetEnabled(false);
   pcc->SetEnabled(false);
   pcc->animator->SetEnabled(false);
-  // In the field, in a clearing: the ground looks are not hidden under blocks.
+  // In the field, in a clearing a few rows in from the start line: the ground looks are not
+  // hidden under blocks, and the first wall stands well ahead.
   const MapModel& map = MapModel::Instantce();
   const Vec3 field((map.side_min_x + map.side_max_x) / 2, pcc->transform().position().y,
-                   map.side_min_z + 3.5f);
+                   -0.5f * static_cast<float>(map.map_height) + 4.5f);
   pcc->transform().SetPosition(field);
   Clear(field, 4.5f);
   Frames(180);  // the camera settles behind the character

@@ -326,9 +326,9 @@ TEST_F(LevelTableFileTest, TheKeysAnswerOnlyWithTheToolOnAndTellWhatHappened) {
   EXPECT_TRUE(log.Contains("没有可保存的门"));
   press(engine::Key::L);
   EXPECT_EQ(tool->transform().childCount(), 3u);
-  EXPECT_TRUE(log.Contains("第3关已重建：3门 50墙 6烟"));
+  EXPECT_TRUE(log.Contains("第3关已重建：3门 43墙 4烟"));
   press(engine::Key::S);
-  EXPECT_TRUE(log.Contains("第3关已保存：3门 50墙 6烟"));
+  EXPECT_TRUE(log.Contains("第3关已保存：3门 43墙 4烟"));
   EXPECT_NE(ReadFile(file), original);
   EXPECT_NE(ReadFile(file).find("\"wall_id\": \"3001\""), std::string::npos);
 }

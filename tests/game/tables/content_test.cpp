@@ -205,14 +205,15 @@ TEST(ContentValidationTest, CostsThatDropOrJumpAreReported) {
       << Texts(hugeProblems);
 }
 
-// A level grid that fits the shipped level table: every cell a block of the level's ores but
+// A level grid that fits the shipped level table (its sizes): every cell a block of the level's ores but
 // where an enemy stands, one portal; the higher ores lie further from the start, as the doors
 // ask for them, and the later levels leave the oldest ores out (from the eighth kind down).
 nlohmann::json GridFor(const ContentTables& t) {
   const int kinds[] = {2, 3, 4, 5, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15, 16, 16};
   nlohmann::json levels = nlohmann::json::array();
   for (size_t n = 0; n < t.levelTable.levelDatas.size(); ++n) {
-    int w = 16 + 4 * static_cast<int>(n + 1), h = 24 + 5 * static_cast<int>(n + 1);
+    const engine::Vec3& size = t.levelTable.levelDatas[n].ground_scale;
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.z);
     nlohmann::json blocks = nlohmann::json::array(), hps = nlohmann::json::array();
     for (int r = 0; r < h; ++r) {
       nlohmann::json br = nlohmann::json::array(), hr = nlohmann::json::array();
