@@ -16,15 +16,24 @@ simulated minutes until the level was left, the ore units held when leaving (wha
 and stations left over), the share of blocks mined, doors opened of the level's doors,
 deaths, and the equipment levels bought on it (weapon/pick/helper, and the levels reached).
 
+With --seeds N the campaign is played N times at once, with the seeds --seed ... --seed+N-1,
+each on its own save folder (SAVE_DIR/seed-K). A single run's minutes move by a third either
+way with the seed (where a blast throws the ore, which enemy comes first), so the pace of the
+levels is read from the table of medians this prints after each seed's summary: per level
+the median minutes, the fastest and slowest seed, how many seeds cleared it, and the median
+against the median of the level before.
+
 Exit status: 0 when every level was cleared, 1 when one was not, 2 on a failed run.
 """
 import argparse
 import json
+import os
 import shutil
 import statistics
 import subprocess
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -142,6 +151,51 @@ def table(rows):
     return "\n".join(lines) + "\n\n" + summary + "\n"
 
 
+def play_seeds(opts):
+    """Each seed's campaign on its own save folder, all at once (each run is its own process)."""
+    seeds = list(range(opts.seed, opts.seed + opts.seeds))
+
+    def one(seed):
+        mine = argparse.Namespace(**vars(opts))
+        mine.seed, mine.save_dir = seed, str(Path(opts.save_dir) / ("seed-%d" % seed))
+        return play(mine)
+
+    with ThreadPoolExecutor(max_workers=max(1, min(len(seeds), opts.jobs))) as pool:
+        return dict(zip(seeds, pool.map(one, seeds)))
+
+
+def summary(rows):
+    return table(rows).rstrip("\n").rsplit("\n", 1)[-1]
+
+
+def median_table(runs):
+    """Per level, across the seeds: median, fastest and slowest minutes of the seeds that
+    cleared it, and the median against the level before's."""
+    seeds = sorted(runs)
+    lines = ["| level | median minutes | fastest | slowest | cleared | x the level before |",
+             "|---:|---:|---:|---:|---:|---:|"]
+    medians, previous, worst = [], None, None
+    for i, first in enumerate(runs[seeds[0]]):
+        rows = [runs[s][i] for s in seeds]
+        minutes = [r["minutes"] for r in rows if r["cleared"]]
+        median = statistics.median(minutes) if minutes else None
+        step = median / previous if median and previous else None
+        if step and (worst is None or step > worst[0]):
+            worst = (step, first["level"])
+        cells = ["%.1f" % v for v in (median, min(minutes), max(minutes))] if minutes else ["-", "-", "-"]
+        lines.append("| %d | %s | %d/%d | %s |" % (first["level"], " | ".join(cells), len(minutes), len(rows),
+                                                    "%.2f" % step if step else "-"))
+        if median:
+            medians.append(median)
+        previous = median
+    text = "\n".join(lines) + "\n\n%d seeds" % len(seeds)
+    if medians:
+        text += "; the medians add up to %.0f minutes" % sum(medians)
+    if worst:
+        text += "; the steepest step of the medians %.2f x (level %d)" % worst
+    return text + "\n"
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bin", default=str(ROOT / "build" / "orerush"), help="the orerush program")
@@ -153,6 +207,9 @@ def main():
     p.add_argument("--resume", action="store_true",
                    help="keep the save folder and go on from the level it holds (instead of --from-level)")
     p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--seeds", type=int, default=1,
+                   help="play this many seeds from --seed on, at once, and print the medians")
+    p.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="seeds played at the same time")
     p.add_argument("--keep-starts", default=None,
                    help="copy the save folder to DIR/level-NN as each level begins")
     p.add_argument("--json", default=None, help="also write the rows as JSON to this file")
@@ -164,13 +221,28 @@ def main():
     opts.levels = levels = len(level_door_counts(Path(opts.data_path)))
     if not 1 <= opts.from_level <= (opts.to_level or levels) <= levels:
         p.error("levels must satisfy 1 <= --from-level <= --to-level <= %d" % levels)
-    rows = play(opts)
-    if rows is None:
+    if opts.seeds < 1:
+        p.error("--seeds must be at least 1")
+    if opts.seeds > 1 and (opts.resume or opts.keep_starts):
+        p.error("--resume and --keep-starts take one seed")
+    if opts.seeds == 1:
+        rows = play(opts)
+        if rows is None:
+            return 2
+        sys.stdout.write(table(rows))
+        if opts.json:
+            Path(opts.json).write_text(json.dumps(rows, indent=1) + "\n", encoding="utf-8")
+        return 0 if all(r["cleared"] for r in rows) else 1
+    runs = play_seeds(opts)
+    if any(rows is None for rows in runs.values()):
         return 2
-    sys.stdout.write(table(rows))
+    for seed, rows in sorted(runs.items()):
+        sys.stdout.write("seed %d: %s\n" % (seed, summary(rows)))
+    sys.stdout.write("\n" + median_table(runs))
     if opts.json:
-        Path(opts.json).write_text(json.dumps(rows, indent=1) + "\n", encoding="utf-8")
-    return 0 if all(r["cleared"] for r in rows) else 1
+        Path(opts.json).write_text(json.dumps({str(k): v for k, v in sorted(runs.items())}, indent=1) + "\n",
+                                   encoding="utf-8")
+    return 0 if all(r["cleared"] for rows in runs.values() for r in rows) else 1
 
 
 if __name__ == "__main__":

@@ -644,6 +644,34 @@ TEST_F(ProgramTest, TheCampaignToolPlaysTwoLevelsFromAFreshSave) {
   EXPECT_EQ(nlohmann::json::parse(dump.out)["level"], 4);
 }
 
+// Several seeds at once, each on a save folder of its own, and the medians across them.
+TEST_F(ProgramTest, TheCampaignToolPlaysSeveralSeedsAtOnceAndTablesTheirMedians) {
+  const fs::path rows = dir / "rows.json";
+  RunResult r = RunCommand(std::string("python3 '") + ORERUSH_SOURCE_DIR + "/scripts/campaign.py' --bin '" +
+                           ORERUSH_BINARY + "' --from-level 2 --to-level 3 --seeds 2 --seed 4 " + Save() + " --json '" +
+                           rows.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream in(rows);
+  const nlohmann::json runs = nlohmann::json::parse(in);
+  ASSERT_EQ(runs.size(), 2u);
+  std::vector<double> third;
+  for (const char* seed : {"4", "5"}) {
+    SCOPED_TRACE(seed);
+    ASSERT_TRUE(runs.contains(seed)) << runs.dump();
+    ASSERT_EQ(runs[seed].size(), 2u);
+    for (const auto& row : runs[seed]) EXPECT_EQ(row["cleared"], true);
+    third.push_back(runs[seed][1]["minutes"].get<double>());
+    EXPECT_NE(r.out.find(std::string("seed ") + seed + ": 2 of 2 levels cleared"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "save" / (std::string("seed-") + seed) / "store.db")) << "its own save folder";
+  }
+  EXPECT_NE(third[0], third[1]) << "two seeds, two runs";
+  char line[64];
+  std::snprintf(line, sizeof line, "| 3 | %.1f | %.1f | %.1f | 2/2 |", (third[0] + third[1]) / 2,
+                std::min(third[0], third[1]), std::max(third[0], third[1]));
+  EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_NE(r.out.find("2 seeds; the medians add up to"), std::string::npos) << r.out;
+}
+
 // Everything but the time the machine took.
 std::string WithoutWallSeconds(const std::string& report) {
   return std::regex_replace(report, std::regex("\"wall_seconds\": [^,\n]*"), "\"wall_seconds\": _");
