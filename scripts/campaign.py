@@ -140,15 +140,18 @@ def table(rows):
         lines.append("| %d | %s | %d | %d %% | %d/%d | %d | %d (%s) |" % (
             r["level"], minutes, r["ore_left"], round(100 * r["mined"]), r["doors"], r["doors_total"], r["deaths"],
             r["bought"], "/".join(str(v) for v in r["equipment"])))
+    return "\n".join(lines) + "\n\n" + summary(rows) + "\n"
+
+
+def summary(rows):
+    """The line under the table: levels cleared, their minutes, the wall time."""
     cleared = [r["minutes"] for r in rows if r["cleared"]]
-    wall = sum(r["wall_seconds"] for r in rows)
-    summary = "%d of %d levels cleared" % (len(cleared), len(rows))
+    text = "%d of %d levels cleared" % (len(cleared), len(rows))
     if cleared:
         median = statistics.median(cleared)
-        summary += "; %.0f simulated minutes in all, median %.1f, slowest %.1f (%.2f x the median)" % (
+        text += "; %.0f simulated minutes in all, median %.1f, slowest %.1f (%.2f x the median)" % (
             sum(cleared), median, max(cleared), max(cleared) / median if median else 0)
-    summary += "; %.0f s of wall time" % wall
-    return "\n".join(lines) + "\n\n" + summary + "\n"
+    return text + "; %.0f s of wall time" % sum(r["wall_seconds"] for r in rows)
 
 
 def play_seeds(opts):
@@ -162,10 +165,6 @@ def play_seeds(opts):
 
     with ThreadPoolExecutor(max_workers=max(1, min(len(seeds), opts.jobs))) as pool:
         return dict(zip(seeds, pool.map(one, seeds)))
-
-
-def summary(rows):
-    return table(rows).rstrip("\n").rsplit("\n", 1)[-1]
 
 
 def median_table(runs):

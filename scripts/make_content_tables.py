@@ -290,6 +290,10 @@ def door_cost(counts, n):
     if len(kinds_here) == 1: shares = [shares[0] + shares[1]]
     return [cm(k, nice(counts[k] * share)) for k, share in zip(kinds_here, shares)]
 
+def scaled(cost, share):
+    """A cost list with each count times `share`, rounded as door costs are."""
+    return [cm(int(m["id"][3:]), nice(m["count"] * share)) for m in cost]
+
 levels, layouts = [], []
 for n in range(1, 21):
     W, H = level_designs.grid_size(n)
@@ -420,9 +424,8 @@ for n, (data, grid) in enumerate(zip(levels, grids), start=1):
         payers = [door["_from"] for door in data["doorDatas"]]
         for d, door in enumerate(data["doorDatas"], start=1):
             frm = door.pop("_from")
-            cost = door_cost(counts[frm], n)
             share = (START_AREA_SHARE if frm == 0 else 1) / math.sqrt(payers.count(frm))
-            door["material_list"] = [cm(int(m["id"][3:]), nice(m["count"] * share)) for m in cost]
+            door["material_list"] = scaled(door_cost(counts[frm], n), share)
             x, z = door["pos"]["x"] - w2, h2 - door["pos"]["z"]
             main = door["door_id"].rstrip("b") == door["door_id"]
             piece = int(door["door_id"][4:]) if main else None
@@ -444,7 +447,7 @@ for n, (data, grid) in enumerate(zip(levels, grids), start=1):
     for d, door in enumerate(data["doorDatas"], start=1):
         door["material_list"] = door_cost(counts[d - 1], n)
         if d == 1 and n > 1:
-            door["material_list"] = [cm(int(m["id"][3:]), nice(m["count"] * START_AREA_SHARE)) for m in door["material_list"]]
+            door["material_list"] = scaled(door["material_list"], START_AREA_SHARE)
         x, z = door["pos"]["x"] - w2, h2 - door["pos"]["z"]
         info["doorInfos"].append({"id": door["door_id"], "piece_index": d, "pos": v3(x, z), "is_root": True,
                                   "bind_wall_id": door["bind_wall_id"], "consumeMaterials": door["material_list"]})

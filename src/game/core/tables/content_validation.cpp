@@ -40,11 +40,6 @@ std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 constexpr int kOreKinds = 16;
 
-std::string OreKey(int k) {
-  std::string s = std::to_string(k);
-  return "Ore" + (s.size() < 2 ? "0" + s : s);
-}
-
 // The ore kind number of an ore id ("Ore07" -> 7), or 0.
 int OreNumber(std::string_view id) {
   if (id.size() != 5 || id.substr(0, 3) != "Ore" || !isdigit(id[3]) || !isdigit(id[4])) return 0;
@@ -608,6 +603,11 @@ void CheckCostsRise(Check& c, const ContentTables& t, const std::string& list, c
 }
 
 }  // namespace
+
+std::string OreKey(int k) {
+  std::string s = std::to_string(k);
+  return "Ore" + (s.size() < 2 ? "0" + s : s);
+}
 
 std::string NormaliseOreId(std::string_view id) {
   std::string s(id);

@@ -25,6 +25,8 @@ void CheckTableQuality(const ContentTables& tables, std::vector<ContentProblem>&
 void ValidateLevelMap(const std::vector<BlockDataArr>& levels, const ContentTables& tables,
                       std::vector<ContentProblem>& out);
 
+// The id of ore kind `k` of the wallet: "Ore01" ... "Ore16".
+std::string OreKey(int k);
 // The ore id a table entry names, as the game compares it: "ORE01" and "ore01" give "Ore01".
 std::string NormaliseOreId(std::string_view id);
 

@@ -8,15 +8,6 @@
 #include "game/progression/guide_layout.h"
 
 namespace game {
-namespace {
-
-// "Ore01" for the first block code, and so on.
-std::string OreIdOfCell(int code) {
-  const int kind = code - kCellFirstBlock + 1;
-  return (kind < 10 ? "Ore0" : "Ore") + std::to_string(kind);
-}
-
-}  // namespace
 
 void CheckGuideLayout(const std::vector<BlockDataArr>& levels, const LevelTable& table, const MiningPickUpgrade& pick,
                       const HelperUpgrade& helper, std::vector<ContentProblem>& out) {
@@ -62,7 +53,7 @@ void CheckGuideLayout(const std::vector<BlockDataArr>& levels, const LevelTable&
   for (const auto& row : levels[static_cast<size_t>(level - 1)].block_arr)
     for (int code : row) {
       if (code == kCellBarrel) ++barrels;
-      if (IsBlockCell(code)) ores.insert(OreIdOfCell(code));
+      if (IsBlockCell(code)) ores.insert(OreKey(code - kCellFirstBlock + 1));
     }
   int needed = 0;
   for (const GuideBarrelStep& s : kGuideBarrelSteps) needed = std::max(needed, s.barel_index);
